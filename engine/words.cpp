@@ -1,0 +1,104 @@
+// The word kernels.  Each loop carries one value from word to word (a carry
+// or a remainder) through a chain of binary32 steps, so a loop runs at the
+// latency of that chain.  On x86 the scalar conversions cvttss2si/cvtsi2ss
+// move the carried value to an integer register and back on every word; the
+// packed conversions cvttps2dq/cvtdq2ps perform the same truncation and the
+// same rounding on lane 0 without leaving the vector registers, which takes
+// the two register moves off the chain.  Every listed step is still done, in
+// its order, with its own rounding.
+//
+// Range: every truncated value is a word, a quotient or a remainder.  Words
+// stay below 2^15 in magnitude, quotients are below 10000 + |word| and
+// remainders below the divisor plus the rounding error of x, so for divisors
+// below 2^18 every truncation lies well inside the int32 range.
+#include "engine/words.hpp"
+
+#include <cstring>
+
+#include "engine/plain_words.hpp"
+
+#if defined(__SSE2__) && !defined(CORVANE_PORTABLE_KERNELS)
+#include <emmintrin.h>
+#define CORVANE_SSE2_KERNELS 1
+#endif
+
+namespace corvane {
+
+std::int32_t word_base = 0;
+std::int32_t square_limit = 0;
+
+void assign_settings() {
+  word_base = 10000;
+  square_limit = 100;
+}
+
+#if defined(CORVANE_SSE2_KERNELS)
+
+namespace {
+
+// Lane 0 holds the value; the other lanes stay zero throughout.
+inline __m128i lane(std::int32_t v) { return _mm_cvtsi32_si128(v); }
+inline __m128 to_binary32(__m128i v) { return _mm_cvtepi32_ps(v); }
+inline __m128i truncate(__m128 x) { return _mm_cvttps_epi32(x); }
+
+}  // namespace
+
+void multiply_small(word* a, std::int32_t n, std::int32_t m) {
+  const __m128 mf = to_binary32(lane(m));
+  const __m128 w = to_binary32(lane(word_base));
+  const __m128 half = _mm_set_ss(0.5f);
+  __m128i carry = _mm_setzero_si128();
+  for (std::int32_t i = n; i >= 1; --i) {
+    const __m128 p = _mm_mul_ss(to_binary32(lane(a[i])), mf);
+    const __m128 x = _mm_add_ss(to_binary32(carry), p);
+    carry = truncate(_mm_div_ss(x, w));
+    a[i] = _mm_cvtsi128_si32(
+        truncate(_mm_add_ss(_mm_sub_ss(x, _mm_mul_ss(to_binary32(carry), w)), half)));
+  }
+}
+
+void add_words(word* a, const word* b, std::int32_t n) {
+  const __m128 w = to_binary32(lane(word_base));
+  const __m128 half = _mm_set_ss(0.5f);
+  __m128i carry = _mm_setzero_si128();
+  for (std::int32_t i = n; i >= 1; --i) {
+    const __m128 s = _mm_add_ss(to_binary32(lane(a[i])), to_binary32(lane(b[i])));
+    const __m128 x = _mm_add_ss(to_binary32(carry), s);
+    carry = truncate(_mm_div_ss(x, w));
+    a[i] = _mm_cvtsi128_si32(
+        truncate(_mm_add_ss(_mm_sub_ss(x, _mm_mul_ss(to_binary32(carry), w)), half)));
+  }
+}
+
+void divide_small(word* a, std::int32_t n, std::int32_t d) {
+  const __m128 w = to_binary32(lane(word_base));
+  const __m128 df = to_binary32(lane(d));
+  const __m128 half = _mm_set_ss(0.5f);
+  __m128i rem = _mm_setzero_si128();
+  for (std::int32_t i = 1; i <= n; ++i) {
+    const __m128 x = _mm_add_ss(to_binary32(lane(a[i])), _mm_mul_ss(to_binary32(rem), w));
+    const __m128i q = truncate(_mm_div_ss(x, df));
+    a[i] = _mm_cvtsi128_si32(q);
+    rem = truncate(_mm_add_ss(_mm_sub_ss(x, _mm_mul_ss(to_binary32(q), df)), half));
+  }
+}
+
+#else
+
+void multiply_small(word* a, std::int32_t n, std::int32_t m) { plain::multiply_small(a, n, m); }
+void add_words(word* a, const word* b, std::int32_t n) { plain::add_words(a, b, n); }
+void divide_small(word* a, std::int32_t n, std::int32_t d) { plain::divide_small(a, n, d); }
+
+#endif
+
+void subtract_words(word* a, const word* b, std::int32_t n) { plain::subtract_words(a, b, n); }
+
+void copy_words(const word* s, word* d, std::int32_t n) {
+  if (n > 0) std::memcpy(d + 1, s + 1, static_cast<std::size_t>(n) * sizeof(word));
+}
+
+void clear_words(word* a, std::int32_t last, std::int32_t first) {
+  if (last >= first) std::memset(a + first, 0, static_cast<std::size_t>(last - first + 1) * sizeof(word));
+}
+
+}  // namespace corvane

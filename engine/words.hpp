@@ -1,0 +1,53 @@
+// Base-10000 fixed-point fractions held in arrays of signed 32-bit words,
+// and the six in-place operations that the whole computation is built from.
+//
+// A word array is numbered from 1: word 1 is the most significant and the
+// array a stands for a[1]/10000 + a[2]/10000^2 + ... + a[n]/10000^n.  Element
+// 0 of every array is unused, so that the code reads as the arithmetic does.
+// Carries, quotients and remainders are binary32 values (engine/binary32.hpp);
+// a carry or borrow out of word 1 is lost.  No operation allocates, and none
+// touches a word beyond n.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "engine/binary32.hpp"
+
+namespace corvane {
+
+using word = std::int32_t;
+
+// Room of every word array: the largest count used is 64001 words.
+inline constexpr int word_capacity = 64008;
+using word_array = std::array<word, word_capacity + 1>;
+
+// Program-wide settings, assigned once at start-up by assign_settings().
+extern std::int32_t word_base;     // 10000
+extern std::int32_t square_limit;  // 100: from here a power advances by two divisions
+
+void assign_settings();
+
+// A[1..n] := A × m, from word n up; the carry out of word 1 is dropped.
+// Nothing happens when n <= 0; words beyond n are left alone.
+void multiply_small(word* a, std::int32_t n, std::int32_t m);
+
+// A[1..n] := A − B in integers, borrowing only; the borrow out of word 1 is
+// dropped.  B is left alone; nothing happens when n <= 0.
+void subtract_words(word* a, const word* b, std::int32_t n);
+
+// A[1..n] := A + B, from word n up; the carry out of word 1 is dropped.
+// B is left alone; nothing happens when n <= 0.
+void add_words(word* a, const word* b, std::int32_t n);
+
+// A[1..n] := A ÷ d, from word 1 down; the remainder after word n is dropped,
+// so the quotient is cut off after n words.  Nothing happens when n <= 0.
+void divide_small(word* a, std::int32_t n, std::int32_t d);
+
+// D[1..n] := S[1..n].  S is left alone; nothing happens when n <= 0.
+void copy_words(const word* s, word* d, std::int32_t n);
+
+// A[first..last] := 0.  Nothing happens when last < first.
+void clear_words(word* a, std::int32_t last, std::int32_t first);
+
+}  // namespace corvane

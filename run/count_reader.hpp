@@ -1,0 +1,38 @@
+// The digit count as the user types it: one signed integer from the next
+// line that holds anything, ended by a blank, a comma, a slash or the line end.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace corvane {
+
+// Bytes of standard input (or of a text, for tests), read ahead in blocks.
+class input_stream {
+ public:
+  explicit input_stream(int fd) : fd_(fd) {}
+  explicit input_stream(std::string text) : buffer_(std::move(text)), ended_(true) {}
+
+  // The next byte, or -1 at the end of input or after a read error.
+  int get();
+  int peek();
+
+ private:
+  bool fill();
+
+  int fd_ = -1;
+  std::string buffer_;
+  std::size_t position_ = 0;
+  bool ended_ = false;
+};
+
+enum class read_outcome {
+  value,     // count holds the integer read
+  no_value,  // a comma or slash came first: count is unchanged
+  failed,    // end of input, not an integer, or outside the int32 range
+};
+
+// Reads one count by the rule above and discards the rest of its line.
+read_outcome read_count(input_stream& in, std::int32_t& count);
+
+}  // namespace corvane

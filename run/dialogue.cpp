@@ -1,0 +1,52 @@
+#include "run/dialogue.hpp"
+
+#include "run/exit_status.hpp"
+#include "text/console.hpp"
+#include "text/free_form.hpp"
+
+namespace corvane {
+
+std::vector<std::string> help_text() {
+  return {
+      "Corvane -- computing power benchmark based on Machin's pi number computing ",
+      "algorithm.",
+      "",
+      "If computing duration is more than 1 second then the program updates corvane.dat file:",
+      "the last line of the file must be a 50 characters (at most) long name of your computing",
+      "environment,  e.g., 'Cygwin gfortran 64 bit @ i5-7500 3.4 GHz 16 GB RAM'.",
+      "The line will be copied and appended with its benchmark value.",
+      "Two else files are created/updated: 'pi.tst' and 'pi.out'. The first one",
+      "contains timimg data, the second contains computed values of arctangents of 1/5",
+      "and 1/239 and the pi value.",
+      "",
+      "Hit Ctrl+D to quit.",
+      "",
+  };
+}
+
+std::string prompt_text(std::int32_t max_digits) {
+  return "Enter number of digits for pi [4;" + right_aligned(max_digits, 6) + "] ";
+}
+
+std::string too_large_line(std::int32_t max_digits) {
+  return "You misspelled." + right_aligned(max_digits, 7) + " is maximum. Retry, please.";
+}
+
+std::int32_t ask_digit_count(input_stream& in) {
+  const std::int32_t max_digits = 256000;
+  for (const std::string& line : help_text()) console_line(line);
+  std::int32_t count = 64000;
+  for (;;) {
+    console_text(prompt_text(max_digits));
+    if (read_count(in, count) == read_outcome::failed) stop_run(status_invalid_count, "Invalid value specified.");
+    console_line(free_form({count, " has been entered."}));
+    if (count < min_digits) continue;
+    if (count > max_digits) {
+      console_line(too_large_line(max_digits));
+      continue;
+    }
+    return count;
+  }
+}
+
+}  // namespace corvane

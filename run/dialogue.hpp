@@ -1,0 +1,22 @@
+// The start of a run: the help text and the digit prompt, asked again until
+// a count from 4 to 256000 is given.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "run/count_reader.hpp"
+
+namespace corvane {
+
+inline constexpr std::int32_t min_digits = 4;
+
+std::vector<std::string> help_text();
+std::string prompt_text(std::int32_t max_digits);
+std::string too_large_line(std::int32_t max_digits);
+
+// Shows the help text and asks; ends the run with 901 when no count can be read.
+std::int32_t ask_digit_count(input_stream& in);
+
+}  // namespace corvane

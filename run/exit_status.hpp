@@ -1,0 +1,27 @@
+// How a run ends when something fails: one free-form line on the console,
+// the full status on standard error, and the status as the process's exit
+// code (POSIX keeps its low 8 bits: 901 is seen as 133).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace corvane {
+
+enum status : int {
+  status_invalid_count = 901,
+  status_write_error = 903,
+  status_history_io = 912,
+  status_open_timing = 1000,
+  status_open_result = 1001,
+  status_open_history = 1002,
+  status_close_history = 1003,
+  status_append_history = 1004,
+};
+
+// The line written to standard error for a status.
+std::string status_report(int status);
+
+[[noreturn]] void stop_run(int status, std::string_view console_message);
+
+}  // namespace corvane

@@ -1,0 +1,34 @@
+// An output file of the run ("pi.tst", "pi.out"): opened once for reading
+// and writing, or for reading alone when writing is refused, and rewritten
+// from its start by the first record written to it.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+namespace corvane {
+
+class record_file {
+ public:
+  // Opens or creates the file; nothing when it cannot be opened at all (a
+  // directory in its place counts as that).  Its content is left as it is.
+  static std::optional<record_file> open(const char* name);
+
+  // Writes text as it stands, after emptying the file on the first call;
+  // false when that fails (a file opened for reading alone always fails).
+  bool write(std::string_view text);
+
+  // Writes text and a line end.
+  bool write_line(std::string_view text);
+
+ private:
+  explicit record_file(int fd) : fd_(fd) {}
+
+  int fd_;
+  bool emptied_ = false;
+};
+
+// Writes all of text to fd, going on after partial writes; false on failure.
+bool write_all(int fd, std::string_view text);
+
+}  // namespace corvane

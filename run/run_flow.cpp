@@ -1,0 +1,82 @@
+#include "run/run_flow.hpp"
+
+#include <unistd.h>
+
+#include "engine/series.hpp"
+#include "engine/words.hpp"
+#include "run/count_reader.hpp"
+#include "run/dialogue.hpp"
+#include "run/digit_block.hpp"
+#include "run/exit_status.hpp"
+#include "run/history.hpp"
+#include "run/record_file.hpp"
+#include "run/timing.hpp"
+#include "text/console.hpp"
+#include "text/free_form.hpp"
+
+namespace corvane {
+namespace {
+
+// The four numbers of the run, at their full size from the start.
+word_array r5;    // arctan(1/5), later π
+word_array r239;  // arctan(1/239)
+word_array power;
+word_array term;
+
+record_file open_or_stop(const char* name, const char* message, int status) {
+  auto file = record_file::open(name);
+  if (!file) stop_run(status, message);
+  return *file;
+}
+
+// Writes a digit block, after one empty line when it is not the first.
+void write_block(record_file& file, bool first, const char* prefix, const word_array& words,
+                 std::int32_t count) {
+  std::string text = first ? "" : "\n";
+  text += digit_block(prefix, words.data(), count);
+  if (!file.write(text)) stop_run(status_write_error, "Write error.");
+}
+
+}  // namespace
+
+word_counts derive_counts(std::int32_t digit_count) {
+  const std::int32_t result_words = (digit_count - 1) / 4 + 1;
+  return {result_words, 4 * result_words, result_words + 1};
+}
+
+int run_benchmark() {
+  assign_settings();
+  input_stream in(STDIN_FILENO);
+  const word_counts counts = derive_counts(ask_digit_count(in));
+  const std::int32_t n = counts.working_words;
+  console_line(free_form({counts.accepted_digits, " has been accepted."}));
+
+  record_file timing_file = open_or_stop("pi.tst", "Error opening pi.tst", status_open_timing);
+  record_file result_file = open_or_stop("pi.out", "Error opening pi.out", status_open_result);
+
+  timing_header(timing_file, n);
+  console_line(free_form({"Calculating arctg(1/5)."}));
+  clock_start();
+  arctg_series(r5.data(), term.data(), power.data(), n, 5);
+  write_block(result_file, true, "ArcTangent(1 / 5)=0.", r5, counts.result_words);
+
+  console_line(free_form({"Calculating arctg(1/239)."}));
+  arctg_series(r239.data(), term.data(), power.data(), n, 239);
+  write_block(result_file, false, "ArcTangent(1/239)=0.", r239, counts.result_words);
+
+  console_line(free_form({"Computing arctg(1/5)*4."}));
+  multiply_small(r5.data(), n, 4);
+  console_line(free_form({"Computing arctg(1/5)*4-arctg(1/239)."}));
+  subtract_words(r5.data(), r239.data(), n);
+  console_line(free_form({"Computing pi=(arctg(1/5)*4-arctg(1/239))*4."}));
+  multiply_small(r5.data(), n, 4);
+  r5[1] = r5[1] % word_base;
+  clock_stop();
+  timing_trailer(timing_file);
+
+  write_block(result_file, false, "Pi=3.", r5, counts.result_words);
+  update_history(counts.accepted_digits, run_duration());
+  return 0;
+}
+
+}  // namespace corvane

@@ -1,0 +1,72 @@
+#include "run/timing.hpp"
+
+#include <chrono>
+#include <cstdio>
+
+#include "run/exit_status.hpp"
+#include "text/console.hpp"
+#include "text/free_form.hpp"
+#include "text/general_real_field.hpp"
+
+namespace corvane {
+namespace {
+
+std::chrono::steady_clock::time_point clock_started;
+float measured_seconds = 0.0f;
+
+// The platform's date-and-time text, Www Mmm dd hh:mm:ss yyyy.
+std::string date_time_text(const std::tm& local) {
+  char text[64];
+  const std::size_t length = std::strftime(text, sizeof text, "%a %b %d %H:%M:%S %Y", &local);
+  return std::string(text, length);
+}
+
+std::string local_time_of_day() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return time_of_day(local);
+}
+
+void write_record(record_file& timing_file, const std::string& record) {
+  console_line(record);
+  if (!timing_file.write_line(record)) stop_run(status_write_error, "Write error.");
+}
+
+}  // namespace
+
+std::string time_of_day(const std::tm& local) { return date_time_text(local).substr(11, 8); }
+
+std::string dimension_record(std::int32_t working_words) {
+  return "Speed test data: dimension is " + right_aligned(working_words, 5);
+}
+
+std::string start_record(const std::string& time) { return "Start time " + time; }
+std::string end_record(const std::string& time) { return "End time   " + time; }
+
+std::string duration_record(float seconds) {
+  return "Duration is " + general_real_field(seconds, 16, 8) + " seconds";
+}
+
+void timing_header(record_file& timing_file, std::int32_t working_words) {
+  const std::string start = local_time_of_day();
+  write_record(timing_file, dimension_record(working_words));
+  write_record(timing_file, start_record(start));
+}
+
+void clock_start() { clock_started = std::chrono::steady_clock::now(); }
+
+void clock_stop() {
+  const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - clock_started;
+  measured_seconds = static_cast<float>(elapsed.count());
+}
+
+void timing_trailer(record_file& timing_file) {
+  const std::string end = local_time_of_day();
+  write_record(timing_file, end_record(end));
+  write_record(timing_file, duration_record(measured_seconds));
+}
+
+float run_duration() { return measured_seconds; }
+
+}  // namespace corvane

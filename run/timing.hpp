@@ -1,0 +1,35 @@
+// The timing record: when the run started and ended and how long the
+// computation took, each record on the console and then as a line of "pi.tst".
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <string>
+
+#include "run/record_file.hpp"
+
+namespace corvane {
+
+// Characters 12 to 19 (hh:mm:ss) of the date-and-time text of a local time.
+std::string time_of_day(const std::tm& local);
+
+std::string dimension_record(std::int32_t working_words);
+std::string start_record(const std::string& time_of_day);
+std::string end_record(const std::string& time_of_day);
+std::string duration_record(float seconds);
+
+// Writes the dimension and start-time records.
+void timing_header(record_file& timing_file, std::int32_t working_words);
+
+// Start and stop of the measured span, on a steady clock: a run across
+// midnight or a clock adjustment is still measured right.
+void clock_start();
+void clock_stop();
+
+// Writes the end-time and duration records.
+void timing_trailer(record_file& timing_file);
+
+// Seconds from clock_start to clock_stop, in binary32.
+float run_duration();
+
+}  // namespace corvane
