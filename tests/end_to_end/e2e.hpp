@@ -1,0 +1,50 @@
+// Helpers for the tests that run the real program.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "run/dialogue.hpp"
+#include "tests/support/run_process.hpp"
+
+namespace corvane::test {
+
+// Long enough to last well over one second, however fast the kernels get.
+inline constexpr int long_run_digits = 20000;
+
+// The console of a run up to and including the prompt.
+inline std::string help_and_prompt() {
+  std::string text;
+  for (const std::string& line : help_text()) text += line + "\n";
+  return text + prompt_text(256000);
+}
+
+// The console lines after the help text.
+inline std::vector<std::string> lines_after_help(const run_result& r) {
+  std::vector<std::string> lines = lines_of(r.out);
+  lines.erase(lines.begin(), lines.begin() + static_cast<long>(help_text().size()));
+  return lines;
+}
+
+inline std::string last_line(const run_result& r) {
+  const auto lines = lines_of(r.out);
+  return lines.empty() ? "" : lines.back();
+}
+
+// A failed run: its last console line, its status as POSIX keeps it, and
+// the full status on standard error.
+inline void expect_failure(const run_result& r, const std::string& console_line, int status) {
+  EXPECT_EQ(r.signal, 0);
+  EXPECT_TRUE(r.out.ends_with(console_line + "\n")) << r.out.substr(r.out.size() > 300 ? r.out.size() - 300 : 0);
+  EXPECT_EQ(r.status, status & 0xFF);
+  EXPECT_EQ(r.err, "corvane: exit status " + std::to_string(status) + "\n");
+}
+
+#define SKIP_UNLESS_UNPRIVILEGED_RUNS()                                                          \
+  if (!::corvane::test::can_run_unprivileged())                                                  \
+  GTEST_SKIP() << "needs root and setpriv to run as an unprivileged user, for whom permissions " \
+                  "hold"
+
+}  // namespace corvane::test

@@ -1,0 +1,100 @@
+#include <filesystem>
+
+#include "run/history.hpp"
+#include "tests/end_to_end/e2e.hpp"
+
+namespace corvane::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string long_run_input = std::to_string(long_run_digits) + "\n";
+
+// The benchmark value of a run, from its duration record.
+float expected_value(const temp_dir& dir) {
+  const auto records = lines_of(read_file(dir / "pi.tst"));
+  return benchmark_value(long_run_digits, std::stof(records.at(3).substr(12, 16)));
+}
+
+// Checks an appended line against its name and the run's duration.
+void expect_history_line(const std::string& line, const std::string& name, float value) {
+  ASSERT_EQ(line.size(), 66u) << line;
+  EXPECT_EQ(line.substr(0, 50), name);
+  EXPECT_EQ(line[50], ' ');
+  const float written = std::stof(line.substr(51));
+  EXPECT_NEAR(written, value, value * 1e-6f) << line;
+}
+
+TEST(HistoryFileTest, AnUpdatingRunAppendsOneLineUnderTheCopiedName) {
+  temp_dir dir;
+  write_file(dir / "corvane.dat", "Old machine\nMy desk PC\n");
+  const run_result r = run_corvane(dir.path(), long_run_input);
+  ASSERT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  const auto lines = lines_of(read_file(dir / "corvane.dat"));
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0], "Old machine");
+  EXPECT_EQ(lines[1], "My desk PC");
+  expect_history_line(lines[2], "My desk PC" + std::string(40, ' '), expected_value(dir));
+
+  const auto console = lines_after_help(r);
+  ASSERT_GE(console.size(), 2u);
+  EXPECT_EQ(console[console.size() - 2], "");
+  EXPECT_EQ(console.back(), "Benchmark value for My desk PC is " + lines[2].substr(51));
+}
+
+TEST(HistoryFileTest, ALongNameIsCutToFiftyAndCopiedForward) {
+  temp_dir dir;
+  const std::string name = "A very long name of a computing environment, longer than fifty characters";
+  write_file(dir / "corvane.dat", name + "\n");
+  ASSERT_EQ(run_corvane(dir.path(), long_run_input).status, 0);
+  const float first = expected_value(dir);
+  ASSERT_EQ(run_corvane(dir.path(), long_run_input).status, 0);
+  const float second = expected_value(dir);
+  const auto lines = lines_of(read_file(dir / "corvane.dat"));
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0], name);
+  expect_history_line(lines[1], name.substr(0, 50), first);
+  expect_history_line(lines[2], name.substr(0, 50), second);
+}
+
+TEST(HistoryFileTest, AShortRunLeavesTheFileAlone) {
+  temp_dir dir;
+  const std::string content = "My desk PC";  // not even a line end is added
+  write_file(dir / "corvane.dat", content);
+  const run_result r = run_corvane(dir.path(), "4\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(last_line(r), "Computation duration is less than 1 second: corvane.dat has not been updated.");
+  EXPECT_EQ(read_file(dir / "corvane.dat"), content);
+
+  temp_dir empty;  // no history file is needed either
+  EXPECT_EQ(run_corvane(empty.path(), "4\n").status, 0);
+  EXPECT_FALSE(fs::exists(empty / "corvane.dat"));
+}
+
+TEST(HistoryFileTest, AMissingFileCannotBeRead) {
+  temp_dir dir;
+  const run_result r = run_corvane(dir.path(), long_run_input);
+  expect_failure(r, " Error opening corvane.dat for reading", 1002);
+  EXPECT_FALSE(fs::exists(dir / "corvane.dat"));
+  EXPECT_EQ(lines_of(read_file(dir / "pi.out")).size(), 3u * 200 + 2);  // complete before the failure
+  EXPECT_EQ(lines_of(read_file(dir / "pi.tst")).size(), 4u);
+}
+
+TEST(HistoryFileTest, AWriteProtectedFileShowsTheValueThenFails) {
+  SKIP_UNLESS_UNPRIVILEGED_RUNS();
+  temp_dir dir;
+  write_file(dir / "corvane.dat", "My desk PC\n");
+  fs::permissions(dir / "corvane.dat", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  run_options options;
+  options.unprivileged = true;
+  const run_result r = run_corvane(dir.path(), long_run_input, options);
+  expect_failure(r, " Error reading/writing benchmark file.", 912);
+  const auto console = lines_of(r.out);
+  ASSERT_GE(console.size(), 2u);
+  EXPECT_TRUE(console[console.size() - 2].starts_with("Benchmark value for My desk PC is ")) << r.out;
+  EXPECT_EQ(read_file(dir / "corvane.dat"), "My desk PC\n");
+}
+
+}  // namespace
+}  // namespace corvane::test

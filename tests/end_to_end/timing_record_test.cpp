@@ -1,0 +1,54 @@
+#include <regex>
+
+#include "tests/end_to_end/e2e.hpp"
+
+namespace corvane::test {
+namespace {
+
+// The four records of "pi.tst", in order, and the same lines on the console.
+std::vector<std::string> check_timing_record(const temp_dir& dir, const run_result& r, const std::string& dimension) {
+  const auto records = lines_of(read_file(dir / "pi.tst"));
+  EXPECT_EQ(read_file(dir / "pi.tst").back(), '\n');
+  if (records.size() != 4) {
+    ADD_FAILURE() << "pi.tst holds " << records.size() << " lines";
+    return records;
+  }
+  EXPECT_EQ(records[0], "Speed test data: dimension is " + dimension);
+  EXPECT_TRUE(std::regex_match(records[1], std::regex("Start time [0-2][0-9]:[0-5][0-9]:[0-6][0-9]"))) << records[1];
+  EXPECT_TRUE(std::regex_match(records[2], std::regex("End time   [0-2][0-9]:[0-5][0-9]:[0-6][0-9]"))) << records[2];
+  EXPECT_TRUE(std::regex_match(records[3], std::regex("Duration is .{16} seconds"))) << records[3];
+
+  const auto console = lines_after_help(r);
+  const auto at = [&](const std::string& line) { return std::find(console.begin(), console.end(), line) - console.begin(); };
+  EXPECT_LT(at(records[0]), at(records[1]));
+  EXPECT_EQ(at(records[1]) + 1, at(" Calculating arctg(1/5)."));
+  EXPECT_EQ(at(" Computing pi=(arctg(1/5)*4-arctg(1/239))*4.") + 1, at(records[2]));
+  EXPECT_EQ(at(records[2]) + 1, at(records[3]));
+  return records;
+}
+
+TEST(TimingRecordTest, FourRecordsInTheFileAndOnTheConsole) {
+  for (auto [digits, dimension] : {std::pair{"4", "    2"}, std::pair{"1000", "  251"}}) {
+    temp_dir dir;
+    const run_result r = run_corvane(dir.path(), std::string(digits) + "\n");
+    ASSERT_EQ(r.status, 0);
+    SCOPED_TRACE(digits);
+    check_timing_record(dir, r, dimension);
+  }
+}
+
+TEST(TimingRecordTest, DurationAgreesWithTheWallTime) {
+  temp_dir dir;
+  write_file(dir / "corvane.dat", "Test machine\n");
+  const run_result r = run_corvane(dir.path(), std::to_string(long_run_digits) + "\n");
+  ASSERT_EQ(r.status, 0);
+  const auto records = check_timing_record(dir, r, " 5001");
+  ASSERT_EQ(records.size(), 4u);
+  const double duration = std::stod(records[3].substr(12, 16));
+  EXPECT_GT(duration, 1.0);
+  EXPECT_LE(duration, r.seconds);
+  EXPECT_LT(r.seconds - duration, 0.25) << "the process took " << r.seconds << " s";
+}
+
+}  // namespace
+}  // namespace corvane::test

@@ -1,0 +1,102 @@
+#include "engine/series.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "tests/support/exact_pi.hpp"
+
+namespace corvane {
+namespace {
+
+class SeriesTest : public ::testing::Test {
+ protected:
+  void SetUp() override { assign_settings(); }
+};
+
+TEST_F(SeriesTest, ExpansionLengthsByDigitCount) {
+  struct row {
+    int n, five, two_three_nine;
+  };
+  const row rows[] = {{2, 6, 3},       {3, 9, 3},       {26, 74, 23},     {251, 717, 212},
+                      {301, 860, 254}, {501, 1432, 422}, {751, 2147, 632}, {64001, 183127, 53819}};
+  for (const row& r : rows) {
+    EXPECT_EQ(expansion_length(r.n, 5), r.five) << "n = " << r.n;
+    EXPECT_EQ(expansion_length(r.n, 239), r.two_three_nine) << "n = " << r.n;
+  }
+}
+
+int evaluations = 0;
+float counted_map(float x) {
+  ++evaluations;
+  return expansion_map(x);
+}
+
+// Correctly rounded by way of a wider logarithm, to check natural_log against.
+float reference_map(float x) {
+  const float ln = static_cast<float>(std::log(static_cast<long double>(x)));
+  return ((target_log - ln) * log_scale + 1.0f) * 0.5f;
+}
+
+TEST_F(SeriesTest, EveryCountConvergesAtTheSecondEvaluation) {
+  for (int a : {5, 239}) {
+    for (int n = 2; n <= 64001; ++n) {
+      const std::int32_t length = expansion_length(n, a);
+      evaluations = 0;
+      const float x = fixed_point_solve(counted_map, target_log, 0.5f);
+      ASSERT_EQ(evaluations, 2) << "n = " << n << ", a = " << a;
+      ASSERT_EQ(x, expansion_map(expansion_map(target_log)));
+      ASSERT_EQ(truncate(fixed_point_solve(reference_map, target_log, 0.5f)) + 1, length)
+          << "n = " << n << ", a = " << a;
+    }
+  }
+}
+
+float flip(float x) { return -x; }
+
+TEST_F(SeriesTest, FixedPointSolveGivesUpAfterSixStepsThatDoNotShrink) {
+  evaluations = 0;
+  static float (*inner)(float) = flip;
+  auto counted = [](float x) {
+    ++evaluations;
+    return inner(x);
+  };
+  EXPECT_EQ(fixed_point_solve(counted, 1.0f, 0.1f), -1.0f);
+  EXPECT_EQ(evaluations, 7);
+}
+
+std::vector<word> series(int n, int a, std::string* console) {
+  std::vector<word> r(word_capacity + 1), t(word_capacity + 1), p(word_capacity + 1);
+  ::testing::internal::CaptureStdout();
+  arctg_series(r.data(), t.data(), p.data(), n, a);
+  *console = ::testing::internal::GetCapturedStdout();
+  return std::vector<word>(r.begin() + 1, r.begin() + 1 + n);
+}
+
+TEST_F(SeriesTest, ShortestSeriesAndTheirConsoleLines) {
+  std::string console;
+  EXPECT_EQ(series(2, 5, &console), (std::vector<word>{1973, 9557}));
+  EXPECT_EQ(console, " Expansion length is considered:           6\n\n");
+  EXPECT_EQ(series(2, 239, &console), (std::vector<word>{41, 8408}));
+  EXPECT_EQ(console, " Expansion length is considered:           3\n\n");
+}
+
+std::string decimals_of(const std::vector<word>& w, int count) {
+  std::string text;
+  for (word x : w) {
+    char group[8];
+    std::snprintf(group, sizeof group, "%04d", x);
+    text += group;
+  }
+  return text.substr(0, count);
+}
+
+TEST_F(SeriesTest, HundredDigitsAreExact) {
+  std::string console;
+  EXPECT_EQ(decimals_of(series(26, 5, &console), 100), test::arctan_decimals(5, 100));
+  EXPECT_EQ(decimals_of(series(26, 239, &console), 100), test::arctan_decimals(239, 100));
+}
+
+}  // namespace
+}  // namespace corvane

@@ -1,0 +1,91 @@
+/* Preloaded into the program under test, this makes chosen calls fail on
+ * the file named in an environment variable:
+ *   FAULT_CLOSE=NAME   close() of NAME fails with EIO (the file is closed)
+ *   FAULT_APPEND=NAME  open() of NAME with O_APPEND fails with EIO
+ *   FAULT_WRITE=NAME   write() to NAME fails with ENOSPC
+ *   FAULT_KILL=NAME    write() to NAME kills the process, before it when the
+ *                      variable FAULT_KILL_AFTER is unset, else right after it
+ */
+#define _GNU_SOURCE
+#include <dlfcn.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <signal.h>
+#include <stdarg.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+
+static int names_file(int fd, const char* variable) {
+  const char* name = getenv(variable);
+  if (!name || fd < 0) return 0;
+  char link[64], target[PATH_MAX];
+  snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+  const ssize_t length = readlink(link, target, sizeof target - 1);
+  if (length <= 0) return 0;
+  target[length] = '\0';
+  const char* base = strrchr(target, '/');
+  return strcmp(base ? base + 1 : target, name) == 0;
+}
+
+static int path_named(const char* path, const char* variable) {
+  const char* name = getenv(variable);
+  if (!name) return 0;
+  const char* base = strrchr(path, '/');
+  return strcmp(base ? base + 1 : path, name) == 0;
+}
+
+int close(int fd) {
+  static int (*real_close)(int);
+  if (!real_close) real_close = (int (*)(int))dlsym(RTLD_NEXT, "close");
+  const int failing = names_file(fd, "FAULT_CLOSE");
+  const int result = real_close(fd);
+  if (failing) {
+    errno = EIO;
+    return -1;
+  }
+  return result;
+}
+
+static int open_with(const char* symbol, const char* path, int flags, mode_t mode) {
+  if ((flags & O_APPEND) && path_named(path, "FAULT_APPEND")) {
+    errno = EIO;
+    return -1;
+  }
+  int (*real_open)(const char*, int, ...) = (int (*)(const char*, int, ...))dlsym(RTLD_NEXT, symbol);
+  return real_open(path, flags, mode);
+}
+
+int open(const char* path, int flags, ...) {
+  va_list args;
+  va_start(args, flags);
+  const mode_t mode = (flags & O_CREAT) ? va_arg(args, mode_t) : 0;
+  va_end(args);
+  return open_with("open", path, flags, mode);
+}
+
+int open64(const char* path, int flags, ...) {
+  va_list args;
+  va_start(args, flags);
+  const mode_t mode = (flags & O_CREAT) ? va_arg(args, mode_t) : 0;
+  va_end(args);
+  return open_with("open64", path, flags, mode);
+}
+
+ssize_t write(int fd, const void* buffer, size_t size) {
+  static ssize_t (*real_write)(int, const void*, size_t);
+  if (!real_write) real_write = (ssize_t(*)(int, const void*, size_t))dlsym(RTLD_NEXT, "write");
+  if (names_file(fd, "FAULT_WRITE")) {
+    errno = ENOSPC;
+    return -1;
+  }
+  if (names_file(fd, "FAULT_KILL")) {
+    if (!getenv("FAULT_KILL_AFTER")) raise(SIGKILL);
+    const ssize_t written = real_write(fd, buffer, size);
+    raise(SIGKILL);
+    return written;
+  }
+  return real_write(fd, buffer, size);
+}
