@@ -91,7 +91,17 @@ void divide_small(word* a, std::int32_t n, std::int32_t d) { plain::divide_small
 
 #endif
 
-void subtract_words(word* a, const word* b, std::int32_t n) { plain::subtract_words(a, b, n); }
+// The borrow of one word decides the next, and in a series it is as good as
+// random: a branch on it mispredicts every other word.  The select below
+// takes the same two outcomes of the same integer difference without a branch.
+void subtract_words(word* a, const word* b, std::int32_t n) {
+  std::int32_t borrow = 0;
+  for (std::int32_t i = n; i >= 1; --i) {
+    const std::int32_t t = a[i] - b[i] - borrow;
+    borrow = static_cast<std::int32_t>(static_cast<std::uint32_t>(t) >> 31);  // t < 0
+    a[i] = t + (word_base & -borrow);
+  }
+}
 
 void copy_words(const word* s, word* d, std::int32_t n) {
   if (n > 0) std::memcpy(d + 1, s + 1, static_cast<std::size_t>(n) * sizeof(word));
