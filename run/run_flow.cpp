@@ -9,6 +9,7 @@
 #include "run/digit_block.hpp"
 #include "run/exit_status.hpp"
 #include "run/history.hpp"
+#include "run/progress.hpp"
 #include "run/record_file.hpp"
 #include "run/timing.hpp"
 #include "text/console.hpp"
@@ -22,6 +23,12 @@ word_array r5;    // arctan(1/5), later π
 word_array r239;  // arctan(1/239)
 word_array power;
 word_array term;
+
+// arctg_series, with a status line while a terminal can show one.
+void series(word_array& r, std::int32_t n, std::int32_t a, bool show_progress) {
+  series_watch watch(a);
+  arctg_series(r.data(), term.data(), power.data(), n, a, show_progress ? watch.hook() : nullptr);
+}
 
 record_file open_or_stop(const char* name, const char* message, int status) {
   auto file = record_file::open(name);
@@ -49,6 +56,7 @@ int run_benchmark() {
   input_stream in(STDIN_FILENO);
   const word_counts counts = derive_counts(ask_digit_count(in));
   const std::int32_t n = counts.working_words;
+  const bool show_progress = progress_wanted();
   console_line(free_form({counts.accepted_digits, " has been accepted."}));
 
   record_file timing_file = open_or_stop("pi.tst", "Error opening pi.tst", status_open_timing);
@@ -57,11 +65,11 @@ int run_benchmark() {
   timing_header(timing_file, n);
   console_line(free_form({"Calculating arctg(1/5)."}));
   clock_start();
-  arctg_series(r5.data(), term.data(), power.data(), n, 5);
+  series(r5, n, 5, show_progress);
   write_block(result_file, true, "ArcTangent(1 / 5)=0.", r5, counts.result_words);
 
   console_line(free_form({"Calculating arctg(1/239)."}));
-  arctg_series(r239.data(), term.data(), power.data(), n, 239);
+  series(r239, n, 239, show_progress);
   write_block(result_file, false, "ArcTangent(1/239)=0.", r239, counts.result_words);
 
   console_line(free_form({"Computing arctg(1/5)*4."}));

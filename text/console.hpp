@@ -1,5 +1,7 @@
 // The console: every line the program shows goes out here, on standard
-// output, flushed at once so that progress shows in a pipe or a log.
+// output, flushed at once so that progress shows in a pipe or a log.  A
+// status line may stand on standard error while a terminal shows it; it is
+// cleared before anything else is written.
 #pragma once
 
 #include <string_view>
@@ -14,5 +16,9 @@ void console_text(std::string_view text);
 
 // Writes one line to standard error.
 void error_line(std::string_view text);
+
+// Shows text as the self-updating status line on standard error, in place
+// of the one shown before.
+void console_status(std::string_view text);
 
 }  // namespace corvane

@@ -21,7 +21,9 @@ std::string fixed_field(bool negative, float m, int decimals, int width) {
   std::string text = std::string(negative ? "-" : "") + std::string(buffer, result.ptr);
   if (decimals == 0) text += '.';
   const int room = width - 4;
-  if (static_cast<int>(text.size()) > room && m < 1.0f) text.erase(negative ? 1 : 0, 1);  // the leading 0
+  const std::size_t digits_start = negative ? 1 : 0;
+  if (static_cast<int>(text.size()) > room && text.compare(digits_start, 2, "0.") == 0)
+    text.erase(digits_start, 1);  // the leading 0 goes first when room is short
   if (room < 0 || static_cast<int>(text.size()) > room) return std::string(width, '*');
   return padded_left(text, room) + "    ";
 }

@@ -1,9 +1,16 @@
-#include <regex>
-
 #include "tests/end_to_end/e2e.hpp"
 
 namespace corvane::test {
 namespace {
+
+// prefix, then a time of day hh:mm:ss.
+bool is_time_record(const std::string& line, const std::string& prefix) {
+  if (line.size() != prefix.size() + 8 || !line.starts_with(prefix)) return false;
+  const std::string time = line.substr(prefix.size());
+  for (int i : {0, 1, 3, 4, 6, 7})
+    if (!std::isdigit(static_cast<unsigned char>(time[i]))) return false;
+  return time[2] == ':' && time[5] == ':' && time < "24";
+}
 
 // The four records of "pi.tst", in order, and the same lines on the console.
 std::vector<std::string> check_timing_record(const temp_dir& dir, const run_result& r, const std::string& dimension) {
@@ -14,9 +21,10 @@ std::vector<std::string> check_timing_record(const temp_dir& dir, const run_resu
     return records;
   }
   EXPECT_EQ(records[0], "Speed test data: dimension is " + dimension);
-  EXPECT_TRUE(std::regex_match(records[1], std::regex("Start time [0-2][0-9]:[0-5][0-9]:[0-6][0-9]"))) << records[1];
-  EXPECT_TRUE(std::regex_match(records[2], std::regex("End time   [0-2][0-9]:[0-5][0-9]:[0-6][0-9]"))) << records[2];
-  EXPECT_TRUE(std::regex_match(records[3], std::regex("Duration is .{16} seconds"))) << records[3];
+  EXPECT_TRUE(is_time_record(records[1], "Start time ")) << records[1];
+  EXPECT_TRUE(is_time_record(records[2], "End time   ")) << records[2];
+  EXPECT_EQ(records[3].size(), 12u + 16 + 8) << records[3];
+  EXPECT_TRUE(records[3].starts_with("Duration is ") && records[3].ends_with(" seconds")) << records[3];
 
   const auto console = lines_after_help(r);
   const auto at = [&](const std::string& line) { return std::find(console.begin(), console.end(), line) - console.begin(); };

@@ -54,7 +54,10 @@ run_result run_corvane(const std::filesystem::path& dir, const std::string& inpu
     if (options.close_stdin) ::close(0);
     if (::chdir(dir.c_str()) != 0) ::_exit(127);
     for (const auto& setting : options.environment) ::putenv(const_cast<char*>(setting.c_str()));
-    if (!options.preload.empty()) ::setenv("LD_PRELOAD", options.preload.c_str(), 1);
+    if (!options.preload.empty()) {
+      ::setenv("LD_PRELOAD", options.preload.c_str(), 1);
+      ::setenv("ASAN_OPTIONS", "verify_asan_link_order=0", 1);  // the shim comes before a sanitizer's runtime
+    }
     if (options.unprivileged)
       ::execl("/usr/bin/setpriv", "setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--",
               executable.c_str(), static_cast<char*>(nullptr));

@@ -1,0 +1,41 @@
+#include "run/progress.hpp"
+
+#include <cstdio>
+#include <unistd.h>
+
+#include "text/console.hpp"
+
+namespace corvane {
+
+std::string progress_text(std::int32_t denominator, std::uint32_t pairs_done, std::uint32_t pairs, double elapsed) {
+  const double share = pairs ? static_cast<double>(pairs_done) / pairs : 1.0;
+  char text[160];
+  if (pairs_done == 0 || elapsed <= 0) {
+    std::snprintf(text, sizeof text, "arctg(1/%d): %d%% of %u term pairs, %.1f s elapsed", denominator,
+                  static_cast<int>(share * 100), pairs, elapsed);
+  } else {
+    const double left = elapsed / share - elapsed;
+    std::snprintf(text, sizeof text, "arctg(1/%d): %d%% of %u term pairs, %.1f s elapsed, about %.1f s left",
+                  denominator, static_cast<int>(share * 100), pairs, elapsed, left);
+  }
+  return text;
+}
+
+series_watch::series_watch(std::int32_t denominator)
+    : denominator_(denominator),
+      started_(std::chrono::steady_clock::now()),
+      next_update_(started_ + std::chrono::milliseconds(250)),
+      hook_{&series_watch::report, this} {}
+
+void series_watch::report(void* context, std::uint32_t pairs_done, std::uint32_t pairs) {
+  auto& watch = *static_cast<series_watch*>(context);
+  const auto now = std::chrono::steady_clock::now();
+  if (now < watch.next_update_ || pairs_done == pairs) return;
+  watch.next_update_ = now + std::chrono::milliseconds(250);
+  const double elapsed = std::chrono::duration<double>(now - watch.started_).count();
+  console_status(progress_text(watch.denominator_, pairs_done, pairs, elapsed));
+}
+
+bool progress_wanted() { return ::isatty(STDERR_FILENO) == 1; }
+
+}  // namespace corvane
