@@ -6,14 +6,6 @@
 
 namespace corvane {
 
-std::int32_t word_base = 0;
-std::int32_t square_limit = 0;
-
-void assign_settings() {
-  word_base = 10000;
-  square_limit = 100;
-}
-
 void multiply_small(word* a, std::int32_t n, std::int32_t m) { plain::multiply_small(a, n, m); }
 void subtract_words(word* a, const word* b, std::int32_t n) { plain::subtract_words(a, b, n); }
 void add_words(word* a, const word* b, std::int32_t n) { plain::add_words(a, b, n); }

@@ -85,7 +85,7 @@ void clear_bench(benchmark::State& state) {
 
 // The divisors: the squared 5 and 239 that advance the powers, and series
 // denominators below and above 1677, where the steps stop being exact.
-#define DIVISORS Arg(25)->Arg(239)->Arg(1001)->Arg(5001)->Arg(366255)
+#define DIVISORS Arg(25)->Arg(239)->Arg(1001)->Arg(5001)->Arg(366253)
 
 BENCHMARK(divide_bench<divide_small>)->Name("divide_small")->DIVISORS;
 BENCHMARK(divide_bench<plain::divide_small>)->Name("plain/divide_small")->DIVISORS;

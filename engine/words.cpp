@@ -7,10 +7,14 @@
 // the two register moves off the chain.  Every listed step is still done, in
 // its order, with its own rounding.
 //
-// Range: every truncated value is a word, a quotient or a remainder.  Words
-// stay below 2^15 in magnitude, quotients are below 10000 + |word| and
-// remainders below the divisor plus the rounding error of x, so for divisors
-// below 2^18 every truncation lies well inside the int32 range.
+// Range: a float-to-int32 truncation is undefined in C++ outside the int32
+// range, so the portable kernels rely on what the program's values are.
+// Words stay within ±2^15 (a 3000-digit run reaches −9976 and 16703),
+// multipliers are 4, and divisors stay below 2^19 (366253 at 256000 digits).
+// A quotient is then below 2^15 + 10000 and a remainder below the divisor
+// plus the rounding error of x (a few hundred), far inside the range.  The
+// packed conversions are defined for every value, out of range giving
+// INT32_MIN as cvttss2si does, so both paths give the same words throughout.
 #include "engine/words.hpp"
 
 #include <cstring>
@@ -23,14 +27,6 @@
 #endif
 
 namespace corvane {
-
-std::int32_t word_base = 0;
-std::int32_t square_limit = 0;
-
-void assign_settings() {
-  word_base = 10000;
-  square_limit = 100;
-}
 
 #if defined(CORVANE_SSE2_KERNELS)
 

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# The cost of the terminal status line: whole runs of build/corvane under a
+# pseudo-terminal, alternately with standard error on the terminal (status
+# line shown) and on /dev/null (not shown).  Prints the median ratio of the
+# measured durations (from pi.tst) and checks that pi.out stays the same.
+#
+#   bench/progress_overhead.sh [digits] [rounds]   (default 40000 digits, 5 rounds)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+digits=${1:-40000}
+rounds=${2:-5}
+program="$PWD/build/corvane"
+cmake -S . -B build >/dev/null
+cmake --build build -j "$(nproc)" --target corvane >/dev/null
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/shown" "$work/hidden"
+
+duration() { awk '/^Duration is/ { print $3 }' "$1/pi.tst"; }
+
+ratios=()
+for ((round = 1; round <= rounds; round++)); do
+  # Which goes first alternates, so that neither gains from its place.
+  for kind in $( ((round % 2)) && echo shown hidden || echo hidden shown); do
+    redirect=$([[ $kind == hidden ]] && echo "2>/dev/null" || true)
+    (cd "$work/$kind" && script -qec "echo $digits | $program $redirect" /dev/null >/dev/null </dev/null) || true
+  done
+  shown=$(duration "$work/shown")
+  hidden=$(duration "$work/hidden")
+  echo "round $round: shown $shown s, not shown $hidden s"
+  ratios+=("$(awk -v a="$shown" -v b="$hidden" 'BEGIN { print a / b }')")
+done
+cmp -s "$work/shown/pi.out" "$work/hidden/pi.out" || { echo "pi.out differs"; exit 1; }
+printf '%s\n' "${ratios[@]}" | sort -g |
+  awk '{ v[NR] = $1 } END { m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2;
+        printf "%d digits: shown / not shown, median ratio %.4f (%+.2f %%)\n", '"$digits"', m, (m - 1) * 100 }'
