@@ -35,3 +35,16 @@ cmp -s "$work/shown/pi.out" "$work/hidden/pi.out" || { echo "pi.out differs"; ex
 printf '%s\n' "${ratios[@]}" | sort -g |
   awk '{ v[NR] = $1 } END { m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2;
         printf "%d digits: shown / not shown, median ratio %.4f (%+.2f %%)\n", '"$digits"', m, (m - 1) * 100 }'
+
+if command -v valgrind >/dev/null; then
+  count_digits=8000
+  for kind in shown hidden; do
+    redirect=$([[ $kind == hidden ]] && echo "2>/dev/null" || true)
+    (cd "$work/$kind" && script -qec "echo $count_digits | valgrind --tool=callgrind --log-file=$work/$kind.log \
+      --callgrind-out-file=$work/$kind.callgrind $program $redirect" /dev/null >/dev/null </dev/null) || true
+  done
+  shown=$(awk '/Collected/ { print $NF }' "$work/shown.log")
+  hidden=$(awk '/Collected/ { print $NF }' "$work/hidden.log")
+  awk -v a="$shown" -v b="$hidden" -v d="$count_digits" 'BEGIN {
+    printf "%d digits under callgrind: %d instructions shown, %d not shown (%+.3f %%)\n", d, a, b, (a / b - 1) * 100 }'
+fi

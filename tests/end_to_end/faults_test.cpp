@@ -92,6 +92,7 @@ TEST(FaultsTest, HistoryFilesInEveryShapeKeepTheirLines) {
       {"a byte-order mark", "\xEF\xBB\xBF" "Desk\n", "", "Desk"},
       {"a UTF-8 name cut at 50 bytes", std::string(49, 'n') + "\xC3\xA9\n", "", std::string(49, 'n')},
       {"a large history", many + "Desk\n", "", "Desk"},
+      {"an empty file: a blank name", "", "", ""},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.shape);
