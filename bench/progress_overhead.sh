@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The cost of the terminal status line: whole runs of build/corvane under a
-# pseudo-terminal, alternately with standard error on the terminal (status
+# pseudo-terminal, in pairs, with standard error on the terminal (status
 # line shown) and on /dev/null (not shown).  Prints the median ratio of the
 # measured durations (from pi.tst) and checks that pi.out stays the same.
 #
@@ -19,13 +19,23 @@ mkdir -p "$work/shown" "$work/hidden"
 
 duration() { awk '/^Duration is/ { print $3 }' "$1/pi.tst"; }
 
+# Both kinds of run at the same time, each on a core of its own, so that
+# they share whatever else the machine is doing; the cores swap every round.
+cores=(0 1)
+if command -v taskset >/dev/null && (($(nproc) >= 4)); then cores=($(($(nproc) - 2)) $(($(nproc) - 1))); fi
+
+run() {  # kind core
+  local redirect pin=""
+  redirect=$([[ $1 == hidden ]] && echo "2>/dev/null" || true)
+  command -v taskset >/dev/null && pin="taskset -c $2"
+  (cd "$work/$1" && script -qec "echo $digits | $pin $program $redirect" /dev/null >/dev/null </dev/null) || true
+}
+
 ratios=()
 for ((round = 1; round <= rounds; round++)); do
-  # Which goes first alternates, so that neither gains from its place.
-  for kind in $( ((round % 2)) && echo shown hidden || echo hidden shown); do
-    redirect=$([[ $kind == hidden ]] && echo "2>/dev/null" || true)
-    (cd "$work/$kind" && script -qec "echo $digits | $program $redirect" /dev/null >/dev/null </dev/null) || true
-  done
+  run shown "${cores[round % 2]}" &
+  run hidden "${cores[(round + 1) % 2]}" &
+  wait
   shown=$(duration "$work/shown")
   hidden=$(duration "$work/hidden")
   echo "round $round: shown $shown s, not shown $hidden s"
