@@ -53,16 +53,15 @@ TEST_F(SeriesTest, EveryCountConvergesAtTheSecondEvaluation) {
   }
 }
 
-float flip(float x) { return -x; }
+// Steps of 2 that never shrink: the solve gives up after the sixth.
+float counted_flip(float x) {
+  ++evaluations;
+  return -x;
+}
 
 TEST_F(SeriesTest, FixedPointSolveGivesUpAfterSixStepsThatDoNotShrink) {
   evaluations = 0;
-  static float (*inner)(float) = flip;
-  auto counted = [](float x) {
-    ++evaluations;
-    return inner(x);
-  };
-  EXPECT_EQ(fixed_point_solve(counted, 1.0f, 0.1f), -1.0f);
+  EXPECT_EQ(fixed_point_solve(counted_flip, 1.0f, 0.1f), -1.0f);
   EXPECT_EQ(evaluations, 7);
 }
 
