@@ -2,9 +2,10 @@
 
 #include <cerrno>
 #include <fcntl.h>
-#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "run/exit_status.hpp"
 
 namespace corvane {
 
@@ -41,6 +42,8 @@ bool record_file::write(std::string_view text) {
   return write_all(fd_, text);
 }
 
-bool record_file::write_line(std::string_view text) { return write(std::string(text) + '\n'); }
+void write_or_stop(record_file& file, std::string_view text) {
+  if (!file.write(text)) stop_run(status_write_error, "Write error.");
+}
 
 }  // namespace corvane

@@ -18,15 +18,16 @@ class record_file {
   // false when that fails (a file opened for reading alone always fails).
   bool write(std::string_view text);
 
-  // Writes text and a line end.
-  bool write_line(std::string_view text);
-
  private:
   explicit record_file(int fd) : fd_(fd) {}
 
   int fd_;
   bool emptied_ = false;
 };
+
+// Writes text to the file; a failure ends the run with "Write error." (903),
+// the same for either file.
+void write_or_stop(record_file& file, std::string_view text);
 
 // Writes all of text to fd, going on after partial writes; false on failure.
 bool write_all(int fd, std::string_view text);

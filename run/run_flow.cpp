@@ -39,8 +39,8 @@ record_file open_or_stop(const char* name, const char* message, int status) {
 // Writes a digit block, after one empty line when it is not the first.
 void write_block(record_file& file, bool first, const char* prefix, const word_array& words,
                  std::int32_t count) {
-  if (!first && !file.write("\n")) stop_run(status_write_error, "Write error.");
-  if (!file.write(digit_block(prefix, words.data(), count))) stop_run(status_write_error, "Write error.");
+  if (!first) write_or_stop(file, "\n");
+  write_or_stop(file, digit_block(prefix, words.data(), count));
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ std::string local_time_of_day() {
 
 void write_record(record_file& timing_file, const std::string& record) {
   console_line(record);
-  if (!timing_file.write_line(record)) stop_run(status_write_error, "Write error.");
+  write_or_stop(timing_file, record + '\n');
 }
 
 }  // namespace

@@ -7,12 +7,13 @@ namespace {
 
 bool status_shown = false;
 
-// Back to the start of the status line, and the rest of it blanked.
-constexpr std::string_view clear_to_line_end = "\r\033[K";
+// Blanks the terminal line from the cursor to its end.
+constexpr std::string_view erase_to_line_end = "\033[K";
 
 void clear_status() {
   if (!status_shown) return;
-  std::fwrite(clear_to_line_end.data(), 1, clear_to_line_end.size(), stderr);
+  std::fputc('\r', stderr);
+  std::fwrite(erase_to_line_end.data(), 1, erase_to_line_end.size(), stderr);
   std::fflush(stderr);
   status_shown = false;
 }
@@ -42,7 +43,7 @@ void error_line(std::string_view text) {
 void console_status(std::string_view text) {
   std::fputc('\r', stderr);
   std::fwrite(text.data(), 1, text.size(), stderr);
-  std::fwrite("\033[K", 1, 3, stderr);
+  std::fwrite(erase_to_line_end.data(), 1, erase_to_line_end.size(), stderr);
   std::fflush(stderr);
   status_shown = true;
 }
