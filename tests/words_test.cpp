@@ -15,6 +15,15 @@ std::vector<word> words(std::vector<word> w) {
   return w;
 }
 
+// A after op(A, B) on their n words.
+std::vector<word> combined(void (*op)(word*, const word*, std::int32_t), std::vector<word> a,
+                           const std::vector<word>& b) {
+  auto result = words(a);
+  const auto other = words(b);
+  op(result.data(), other.data(), static_cast<std::int32_t>(a.size()));
+  return result;
+}
+
 class WordsTest : public ::testing::Test {
  protected:
   void SetUp() override { assign_settings(); }
@@ -45,33 +54,16 @@ TEST_F(WordsTest, MultipliesAndAddsDroppingTheCarryOutOfWordOne) {
   multiply_small(a.data(), 2, 4);
   EXPECT_EQ(a, words({1415, 9264}));  // carry 3 dropped
 
-  auto b = words({9999, 9999});
-  const auto one = words({0, 1});
-  add_words(b.data(), one.data(), 2);
-  EXPECT_EQ(b, words({0, 0}));
-
-  auto c = words({1234, 5678});
-  const auto d = words({4321, 4322});
-  add_words(c.data(), d.data(), 2);
-  EXPECT_EQ(c, words({5556, 0}));
+  EXPECT_EQ(combined(add_words, {9999, 9999}, {0, 1}), words({0, 0}));  // carry dropped
+  EXPECT_EQ(combined(add_words, {1234, 5678}, {4321, 4322}), words({5556, 0}));
 }
 
 TEST_F(WordsTest, SubtractsByBorrowingOnly) {
-  auto a = words({7895, 0});
-  const auto b = words({41, 8410});
-  subtract_words(a.data(), b.data(), 2);
-  EXPECT_EQ(a, words({7853, 1590}));
-
+  EXPECT_EQ(combined(subtract_words, {7895, 0}, {41, 8410}), words({7853, 1590}));
   // A word above 9999 is not carried: it stays as it is.
-  auto high = words({1, 16703});
-  const auto low = words({0, 3});
-  subtract_words(high.data(), low.data(), 2);
-  EXPECT_EQ(high, words({1, 16700}));
-
-  auto borrow_out = words({0, 0});
-  const auto tiny = words({0, 1});
-  subtract_words(borrow_out.data(), tiny.data(), 2);
-  EXPECT_EQ(borrow_out, words({9999, 9999}));  // borrow out of word 1 dropped
+  EXPECT_EQ(combined(subtract_words, {1, 16703}, {0, 3}), words({1, 16700}));
+  // The borrow out of word 1 is dropped.
+  EXPECT_EQ(combined(subtract_words, {0, 0}, {0, 1}), words({9999, 9999}));
 }
 
 TEST_F(WordsTest, CopiesAndClearsOnlyTheWordsNamed) {

@@ -13,6 +13,12 @@ namespace corvane::test {
 
 // Long enough to last well over one second, however fast the kernels get.
 inline constexpr int long_run_digits = 20000;
+inline const std::string long_run_input = std::to_string(long_run_digits) + "\n";
+
+// The seconds of the duration record of "pi.tst" (its fourth line).
+inline double recorded_duration(const std::vector<std::string>& records) {
+  return std::stod(records.at(3).substr(12, 16));
+}
 
 // The console of a run up to and including the prompt.
 inline std::string help_and_prompt() {

@@ -13,7 +13,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string long_run_input = std::to_string(long_run_digits) + "\n";
 const std::string history_name = "corvane.dat";
 
 run_options with_fault(const std::string& setting) {

@@ -8,12 +8,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string long_run_input = std::to_string(long_run_digits) + "\n";
-
 // The benchmark value of a run, from its duration record.
 float expected_value(const temp_dir& dir) {
-  const auto records = lines_of(read_file(dir / "pi.tst"));
-  return benchmark_value(long_run_digits, std::stof(records.at(3).substr(12, 16)));
+  return benchmark_value(long_run_digits, static_cast<float>(recorded_duration(lines_of(read_file(dir / "pi.tst")))));
 }
 
 // Checks an appended line against its name and the run's duration.

@@ -52,7 +52,7 @@ TEST(TerminalProgressTest, ATerminalShowsTheStatusLineAndKeepsEveryConsoleLine) 
 
   temp_dir plain;
   write_file(plain / "corvane.dat", "Desk\n");
-  const run_result piped = run_corvane(plain.path(), std::to_string(long_run_digits) + "\n");
+  const run_result piped = run_corvane(plain.path(), long_run_input);
   EXPECT_EQ(piped.err, "") << "nothing goes to standard error when it is no terminal";
   EXPECT_EQ(timeless(without_status_lines(typescript)), timeless(piped.out));
 }

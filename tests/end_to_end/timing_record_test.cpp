@@ -48,11 +48,11 @@ TEST(TimingRecordTest, FourRecordsInTheFileAndOnTheConsole) {
 TEST(TimingRecordTest, DurationAgreesWithTheWallTime) {
   temp_dir dir;
   write_file(dir / "corvane.dat", "Test machine\n");
-  const run_result r = run_corvane(dir.path(), std::to_string(long_run_digits) + "\n");
+  const run_result r = run_corvane(dir.path(), long_run_input);
   ASSERT_EQ(r.status, 0);
   const auto records = check_timing_record(dir, r, " 5001");
   ASSERT_EQ(records.size(), 4u);
-  const double duration = std::stod(records[3].substr(12, 16));
+  const double duration = recorded_duration(records);
   EXPECT_GT(duration, 1.0);
   EXPECT_LE(duration, r.seconds);
   EXPECT_LT(r.seconds - duration, 0.25) << "the process took " << r.seconds << " s";

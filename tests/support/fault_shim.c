@@ -18,23 +18,23 @@
 #include <string.h>
 #include <unistd.h>
 
-static int names_file(int fd, const char* variable) {
-  const char* name = getenv(variable);
-  if (!name || fd < 0) return 0;
-  char link[64], target[PATH_MAX];
-  snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
-  const ssize_t length = readlink(link, target, sizeof target - 1);
-  if (length <= 0) return 0;
-  target[length] = '\0';
-  const char* base = strrchr(target, '/');
-  return strcmp(base ? base + 1 : target, name) == 0;
-}
-
+/* Whether the last component of path is the file named in variable. */
 static int path_named(const char* path, const char* variable) {
   const char* name = getenv(variable);
   if (!name) return 0;
   const char* base = strrchr(path, '/');
   return strcmp(base ? base + 1 : path, name) == 0;
+}
+
+/* The same for the file that fd is open on. */
+static int names_file(int fd, const char* variable) {
+  if (!getenv(variable) || fd < 0) return 0;
+  char link[64], target[PATH_MAX];
+  snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+  const ssize_t length = readlink(link, target, sizeof target - 1);
+  if (length <= 0) return 0;
+  target[length] = '\0';
+  return path_named(target, variable);
 }
 
 int close(int fd) {
