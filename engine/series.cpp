@@ -2,9 +2,6 @@
 
 #include <cmath>
 
-#include "text/console.hpp"
-#include "text/free_form.hpp"
-
 namespace corvane {
 
 float target_log = 0.0f;
@@ -43,7 +40,7 @@ std::int32_t expansion_length(std::int32_t n, std::int32_t a) {
 }
 
 void arctg_series(word* r, word* t, word* p, std::int32_t n, std::int32_t a,
-                  const series_progress* progress) {
+                  const series_hooks* hooks) {
   const bool square = a < square_limit;
   const std::int32_t s = square ? a * a : a;
   const int k = square ? 1 : 2;
@@ -52,8 +49,7 @@ void arctg_series(word* r, word* t, word* p, std::int32_t n, std::int32_t a,
   clear_words(p, n, 2);
 
   const std::int32_t length = expansion_length(n, a);
-  console_line(free_form({"Expansion length is considered:", length}));
-  console_line(free_form({}));
+  if (hooks) hooks->length(hooks->context, length);
 
   divide_small(p, n, a);
   copy_words(p, r, n);
@@ -74,7 +70,7 @@ void arctg_series(word* r, word* t, word* p, std::int32_t n, std::int32_t a,
     add_words(r, t, n);
 
     j += 4;
-    if (progress) progress->report(progress->context, pair, pairs);
+    if (hooks && hooks->pair_done) hooks->pair_done(hooks->context, pair, pairs);
   }
 }
 

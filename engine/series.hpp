@@ -28,16 +28,19 @@ float expansion_map(float x);
 // sets log_scale and target_log and returns e + 1.
 std::int32_t expansion_length(std::int32_t n, std::int32_t a);
 
-// Told the number of term pairs done after each pair of arctg_series.
-struct series_progress {
-  void (*report)(void* context, std::uint32_t pairs_done, std::uint32_t pairs);
+// What arctg_series tells its caller: the expansion length once it is
+// known, before the first division, and, when `pair_done` is set, the
+// number of term pairs done after each pair.
+struct series_hooks {
+  void (*length)(void* context, std::int32_t expansion_length);
+  void (*pair_done)(void* context, std::uint32_t pairs_done, std::uint32_t pairs);
   void* context;
 };
 
 // R[1..n] := arctan(1/a) by the series 1/a − 1/(3a³) + ..., with T and P as
-// scratch (their words 1..n are left undefined).  Writes the expansion length
-// and an empty line to the console.
+// scratch (their words 1..n are left undefined).  Hands the expansion length
+// (e + 1) and the progress to the hooks, when given.
 void arctg_series(word* r, word* t, word* p, std::int32_t n, std::int32_t a,
-                  const series_progress* progress = nullptr);
+                  const series_hooks* hooks = nullptr);
 
 }  // namespace corvane

@@ -1,24 +1,20 @@
 #include "run/count_reader.hpp"
 
-#include <cerrno>
-#include <unistd.h>
+#include "system/system.hpp"
 
 namespace corvane {
 
 bool input_stream::fill() {
   if (ended_) return false;
   char block[4096];
-  for (;;) {
-    const ssize_t got = ::read(fd_, block, sizeof block);
-    if (got > 0) {
-      buffer_.assign(block, static_cast<std::size_t>(got));
-      position_ = 0;
-      return true;
-    }
-    if (got < 0 && errno == EINTR) continue;
+  const std::size_t got = system::read_input(block, sizeof block);
+  if (got == 0) {
     ended_ = true;
     return false;
   }
+  buffer_.assign(block, got);
+  position_ = 0;
+  return true;
 }
 
 int input_stream::peek() {

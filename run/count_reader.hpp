@@ -10,7 +10,8 @@ namespace corvane {
 // Bytes of standard input (or of a text, for tests), read ahead in blocks.
 class input_stream {
  public:
-  explicit input_stream(int fd) : fd_(fd) {}
+  // Standard input.
+  input_stream() = default;
   explicit input_stream(std::string text) : buffer_(std::move(text)), ended_(true) {}
 
   // The next byte, or -1 at the end of input or after a read error.
@@ -20,7 +21,6 @@ class input_stream {
  private:
   bool fill();
 
-  int fd_ = -1;
   std::string buffer_;
   std::size_t position_ = 0;
   bool ended_ = false;

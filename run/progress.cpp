@@ -1,7 +1,6 @@
 #include "run/progress.hpp"
 
 #include <cstdio>
-#include <unistd.h>
 
 #include "text/console.hpp"
 
@@ -20,8 +19,7 @@ std::string progress_text(std::int32_t denominator, std::uint32_t pairs_done, st
 series_watch::series_watch(std::int32_t denominator)
     : denominator_(denominator),
       started_(std::chrono::steady_clock::now()),
-      next_update_(started_ + std::chrono::milliseconds(250)),
-      hook_{&series_watch::report, this} {}
+      next_update_(started_ + std::chrono::milliseconds(250)) {}
 
 void series_watch::report(void* context, std::uint32_t pairs_done, std::uint32_t pairs) {
   auto& watch = *static_cast<series_watch*>(context);
@@ -32,6 +30,6 @@ void series_watch::report(void* context, std::uint32_t pairs_done, std::uint32_t
   console_status(progress_text(watch.denominator_, pairs_done, pairs, elapsed));
 }
 
-bool progress_wanted() { return ::isatty(STDERR_FILENO) == 1; }
+bool progress_wanted() { return error_is_terminal(); }
 
 }  // namespace corvane

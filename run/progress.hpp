@@ -19,15 +19,12 @@ class series_watch {
  public:
   explicit series_watch(std::int32_t denominator);
 
-  // The hook to hand to arctg_series.
-  const series_progress* hook() const { return &hook_; }
-
- private:
+  // The pair_done hook of arctg_series, with a series_watch as its context.
   static void report(void* context, std::uint32_t pairs_done, std::uint32_t pairs);
 
+ private:
   std::int32_t denominator_;
   std::chrono::steady_clock::time_point started_, next_update_;
-  series_progress hook_;
 };
 
 // Whether standard error is a terminal that can show the status line.

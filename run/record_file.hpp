@@ -6,6 +6,8 @@
 #include <optional>
 #include <string_view>
 
+#include "system/system.hpp"
+
 namespace corvane {
 
 class record_file {
@@ -19,17 +21,14 @@ class record_file {
   bool write(std::string_view text);
 
  private:
-  explicit record_file(int fd) : fd_(fd) {}
+  explicit record_file(system::file file) : file_(file) {}
 
-  int fd_;
+  system::file file_;
   bool emptied_ = false;
 };
 
 // Writes text to the file; a failure ends the run with "Write error." (903),
 // the same for either file.
 void write_or_stop(record_file& file, std::string_view text);
-
-// Writes all of text to fd, going on after partial writes; false on failure.
-bool write_all(int fd, std::string_view text);
 
 }  // namespace corvane

@@ -1,7 +1,5 @@
 #include "run/run_flow.hpp"
 
-#include <unistd.h>
-
 #include "engine/series.hpp"
 #include "engine/words.hpp"
 #include "run/count_reader.hpp"
@@ -24,10 +22,16 @@ word_array r239;  // arctan(1/239)
 word_array power;
 word_array term;
 
+void show_expansion_length(void*, std::int32_t length) {
+  console_line(free_form({"Expansion length is considered:", length}));
+  console_line(free_form({}));
+}
+
 // arctg_series, with a status line while a terminal can show one.
 void series(word_array& r, std::int32_t n, std::int32_t a, bool show_progress) {
   series_watch watch(a);
-  arctg_series(r.data(), term.data(), power.data(), n, a, show_progress ? watch.hook() : nullptr);
+  const series_hooks hooks{show_expansion_length, show_progress ? series_watch::report : nullptr, &watch};
+  arctg_series(r.data(), term.data(), power.data(), n, a, &hooks);
 }
 
 record_file open_or_stop(const char* name, const char* message, int status) {
@@ -52,7 +56,7 @@ word_counts derive_counts(std::int32_t digit_count) {
 
 int run_benchmark() {
   assign_settings();
-  input_stream in(STDIN_FILENO);
+  input_stream in;
   const word_counts counts = derive_counts(ask_digit_count(in));
   const std::int32_t n = counts.working_words;
   const bool show_progress = progress_wanted();

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "run/exit_status.hpp"
+#include "system/system.hpp"
 #include "text/console.hpp"
 #include "text/free_form.hpp"
 #include "text/general_real_field.hpp"
@@ -22,10 +23,7 @@ std::string date_time_text(const std::tm& local) {
 }
 
 std::string local_time_of_day() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return time_of_day(local);
+  return time_of_day(system::local_time_now());
 }
 
 void write_record(record_file& timing_file, const std::string& record) {

@@ -65,20 +65,31 @@ TEST_F(SeriesTest, FixedPointSolveGivesUpAfterSixStepsThatDoNotShrink) {
   EXPECT_EQ(evaluations, 7);
 }
 
-std::vector<word> series(int n, int a, std::string* console) {
+// The series of 1/a over n words; *length gets the expansion length that
+// the series hands over, and *pairs the number of pair reports.
+std::vector<word> series(int n, int a, std::int32_t* length, int* pairs = nullptr) {
   std::vector<word> r(word_capacity + 1), t(word_capacity + 1), p(word_capacity + 1);
-  ::testing::internal::CaptureStdout();
-  arctg_series(r.data(), t.data(), p.data(), n, a);
-  *console = ::testing::internal::GetCapturedStdout();
+  struct seen {
+    std::int32_t length = -1;
+    int pairs = 0;
+  } told;
+  const series_hooks hooks{[](void* c, std::int32_t e) { static_cast<seen*>(c)->length = e; },
+                           [](void* c, std::uint32_t, std::uint32_t) { ++static_cast<seen*>(c)->pairs; }, &told};
+  arctg_series(r.data(), t.data(), p.data(), n, a, &hooks);
+  *length = told.length;
+  if (pairs) *pairs = told.pairs;
   return std::vector<word>(r.begin() + 1, r.begin() + 1 + n);
 }
 
-TEST_F(SeriesTest, ShortestSeriesAndTheirConsoleLines) {
-  std::string console;
-  EXPECT_EQ(series(2, 5, &console), (std::vector<word>{1973, 9557}));
-  EXPECT_EQ(console, " Expansion length is considered:           6\n\n");
-  EXPECT_EQ(series(2, 239, &console), (std::vector<word>{41, 8408}));
-  EXPECT_EQ(console, " Expansion length is considered:           3\n\n");
+TEST_F(SeriesTest, ShortestSeriesAndTheLengthTheyHandOver) {
+  std::int32_t length = 0;
+  int pairs = 0;
+  EXPECT_EQ(series(2, 5, &length, &pairs), (std::vector<word>{1973, 9557}));
+  EXPECT_EQ(length, 6);
+  EXPECT_EQ(pairs, 3);
+  EXPECT_EQ(series(2, 239, &length, &pairs), (std::vector<word>{41, 8408}));
+  EXPECT_EQ(length, 3);
+  EXPECT_EQ(pairs, 1);
 }
 
 std::string decimals_of(const std::vector<word>& w, int count) {
@@ -92,9 +103,9 @@ std::string decimals_of(const std::vector<word>& w, int count) {
 }
 
 TEST_F(SeriesTest, HundredDigitsAreExact) {
-  std::string console;
-  EXPECT_EQ(decimals_of(series(26, 5, &console), 100), test::arctan_decimals(5, 100));
-  EXPECT_EQ(decimals_of(series(26, 239, &console), 100), test::arctan_decimals(239, 100));
+  std::int32_t length = 0;
+  EXPECT_EQ(decimals_of(series(26, 5, &length), 100), test::arctan_decimals(5, 100));
+  EXPECT_EQ(decimals_of(series(26, 239, &length), 100), test::arctan_decimals(239, 100));
 }
 
 }  // namespace

@@ -1,20 +1,17 @@
 #include "text/console.hpp"
 
-#include <cstdio>
+#include <string>
+
+#include "system/system.hpp"
 
 namespace corvane {
 namespace {
 
 bool status_shown = false;
 
-// Blanks the terminal line from the cursor to its end.
-constexpr std::string_view erase_to_line_end = "\033[K";
-
 void clear_status() {
   if (!status_shown) return;
-  std::fputc('\r', stderr);
-  std::fwrite(erase_to_line_end.data(), 1, erase_to_line_end.size(), stderr);
-  std::fflush(stderr);
+  system::erase_status();
   status_shown = false;
 }
 
@@ -22,30 +19,24 @@ void clear_status() {
 
 void console_text(std::string_view text) {
   clear_status();
-  std::fwrite(text.data(), 1, text.size(), stdout);
-  std::fflush(stdout);
+  system::write_text(system::stream::output, text);
 }
 
 void console_line(std::string_view text) {
   clear_status();
-  std::fwrite(text.data(), 1, text.size(), stdout);
-  std::fputc('\n', stdout);
-  std::fflush(stdout);
+  system::write_text(system::stream::output, std::string(text) + '\n');
 }
 
 void error_line(std::string_view text) {
   clear_status();
-  std::fwrite(text.data(), 1, text.size(), stderr);
-  std::fputc('\n', stderr);
-  std::fflush(stderr);
+  system::write_text(system::stream::error, std::string(text) + '\n');
 }
 
 void console_status(std::string_view text) {
-  std::fputc('\r', stderr);
-  std::fwrite(text.data(), 1, text.size(), stderr);
-  std::fwrite(erase_to_line_end.data(), 1, erase_to_line_end.size(), stderr);
-  std::fflush(stderr);
+  system::show_status(text);
   status_shown = true;
 }
+
+bool error_is_terminal() { return system::is_terminal(system::stream::error); }
 
 }  // namespace corvane

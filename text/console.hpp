@@ -1,5 +1,5 @@
 // The console: every line the program shows goes out here, on standard
-// output, flushed at once so that progress shows in a pipe or a log.  A
+// output, written at once so that progress shows in a pipe or a log.  A
 // status line may stand on standard error while a terminal shows it; it is
 // cleared before anything else is written.
 #pragma once
@@ -20,5 +20,8 @@ void error_line(std::string_view text);
 // Shows text as the self-updating status line on standard error, in place
 // of the one shown before.
 void console_status(std::string_view text);
+
+// Whether standard error is a terminal, which can show the status line.
+bool error_is_terminal();
 
 }  // namespace corvane

@@ -82,12 +82,14 @@ TEST(FaultsTest, HistoryFilesInEveryShapeKeepTheirLines) {
     std::string content;
     std::string separator;  // what the run adds before its line
     std::string name;
+    std::string line_end = "\n";
   };
   std::string many;
   for (int i = 0; i < 200000; ++i) many += "Machine " + std::to_string(i) + std::string(40, ' ') + "  1234.567\n";
   const row rows[] = {
       {"no line feed after the name", "Old\nDesk", "\n", "Desk"},
-      {"CR LF line ends", "Old\r\nDesk\r\n", "", "Desk"},
+      {"CR LF line ends", "Old\r\nDesk\r\n", "", "Desk", "\r\n"},
+      {"CR LF line ends, the last one missing", "Old\r\nDesk", "\r\n", "Desk", "\r\n"},
       {"a byte-order mark", "\xEF\xBB\xBF" "Desk\n", "", "Desk"},
       {"a UTF-8 name cut at 50 bytes", std::string(49, 'n') + "\xC3\xA9\n", "", std::string(49, 'n')},
       {"a large history", many + "Desk\n", "", "Desk"},
@@ -102,9 +104,9 @@ TEST(FaultsTest, HistoryFilesInEveryShapeKeepTheirLines) {
     const std::string after = read_file(dir / "corvane.dat");
     ASSERT_TRUE(after.starts_with(r.content + r.separator));
     const std::string added = after.substr(r.content.size() + r.separator.size());
-    ASSERT_EQ(added.size(), 67u) << added;
+    ASSERT_EQ(added.size(), 66u + r.line_end.size()) << added;
     EXPECT_EQ(added.substr(0, 50), r.name + std::string(50 - r.name.size(), ' '));
-    EXPECT_EQ(added.back(), '\n');
+    EXPECT_TRUE(added.ends_with(r.line_end));
     EXPECT_NE(result.out.find("Benchmark value for " + r.name + " is "), std::string::npos);
   }
 }

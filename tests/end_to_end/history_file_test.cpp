@@ -1,6 +1,7 @@
 #include <filesystem>
 
 #include "run/history.hpp"
+#include "text/general_real_field.hpp"
 #include "tests/end_to_end/e2e.hpp"
 
 namespace corvane::test {
@@ -53,6 +54,32 @@ TEST(HistoryFileTest, ALongNameIsCutToFiftyAndCopiedForward) {
   EXPECT_EQ(lines[0], name);
   expect_history_line(lines[1], name.substr(0, 50), first);
   expect_history_line(lines[2], name.substr(0, 50), second);
+}
+
+// A history that Windows PowerShell 5 started (UTF-16LE after its mark, CR
+// LF) stays UTF-16LE: the new line is appended in it, and the console shows
+// the name in UTF-8.  Two runs copy the name forward.
+TEST(HistoryFileTest, AUtf16HistoryStaysUtf16) {
+  temp_dir dir;
+  const std::u16string name = u"B\u00fcro-PC \U0001F680";
+  auto utf16le = [](std::u16string_view text) {
+    std::string bytes;
+    for (const char16_t u : text) bytes += {static_cast<char>(u & 0xFF), static_cast<char>(u >> 8)};
+    return bytes;
+  };
+  const std::string start = "\xFF\xFE" + utf16le(name + u"\r\n");
+  write_file(dir / "corvane.dat", start);
+  for (int run = 1; run <= 2; ++run) {
+    const run_result r = run_corvane(dir.path(), long_run_input);
+    ASSERT_EQ(r.status, 0) << r.out;
+    const std::string value = general_real_field(expected_value(dir), 15, 7);
+    EXPECT_EQ(last_line(r), "Benchmark value for B\xC3\xBCro-PC \xF0\x9F\x9A\x80 is " + value);
+    const std::string after = read_file(dir / "corvane.dat");
+    ASSERT_EQ(after.size(), start.size() + run * 68u * 2);
+    std::u16string line = name + std::u16string(50 - name.size(), u' ') + u' ';
+    line.append(value.begin(), value.end());
+    EXPECT_TRUE(after.ends_with(utf16le(line + u"\r\n")));
+  }
 }
 
 TEST(HistoryFileTest, AShortRunLeavesTheFileAlone) {

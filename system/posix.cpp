@@ -1,0 +1,139 @@
+// The system layer on POSIX.1-2008 systems, with flock(2) for the lock.
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "system/system.hpp"
+
+namespace corvane::system {
+namespace {
+
+int fd_of(file f) { return static_cast<int>(f.handle); }
+
+bool write_refused(int error) { return error == EACCES || error == EPERM || error == EROFS; }
+
+// Opens name with flags, or for reading alone when writing is refused; a
+// directory is refused too.
+std::optional<file> open_writable(const char* name, int flags) {
+  int fd = ::open(name, flags | O_CLOEXEC, 0666);
+  if (fd < 0 && write_refused(errno)) fd = ::open(name, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  struct stat info;
+  if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    ::close(fd);
+    return std::nullopt;
+  }
+  return file{fd};
+}
+
+int descriptor(stream s) {
+  switch (s) {
+    case stream::input: return STDIN_FILENO;
+    case stream::output: return STDOUT_FILENO;
+    case stream::error: return STDERR_FILENO;
+  }
+  return -1;
+}
+
+// Blanks the terminal line from the cursor to its end.
+constexpr std::string_view erase_to_line_end = "\033[K";
+
+}  // namespace
+
+std::optional<file> open_record(const char* name) { return open_writable(name, O_RDWR | O_CREAT); }
+
+std::optional<file> open_for_reading(const char* name) {
+  const int fd = ::open(name, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  return file{fd};
+}
+
+std::optional<file> open_for_appending(const char* name) {
+  return open_writable(name, O_RDWR | O_APPEND | O_CREAT);
+}
+
+std::ptrdiff_t read_some(file f, char* buffer, std::size_t size) {
+  for (;;) {
+    const ssize_t got = ::read(fd_of(f), buffer, size);
+    if (got < 0 && errno == EINTR) continue;
+    return got < 0 ? -1 : got;
+  }
+}
+
+bool write_all(file f, std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t written = ::write(fd_of(f), text.data(), text.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    text.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return true;
+}
+
+bool make_empty(file f) {
+  struct stat info;
+  if (::fstat(fd_of(f), &info) != 0) return false;
+  return !S_ISREG(info.st_mode) || ::ftruncate(fd_of(f), 0) == 0;
+}
+
+std::optional<std::string> last_bytes(file f, std::size_t count) {
+  struct stat info;
+  if (::fstat(fd_of(f), &info) != 0) return std::nullopt;
+  const auto size = static_cast<std::size_t>(info.st_size);
+  std::string bytes(count < size ? count : size, '\0');
+  const off_t from = static_cast<off_t>(size - bytes.size());
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t got = ::pread(fd_of(f), bytes.data() + done, bytes.size() - done, from + static_cast<off_t>(done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return std::nullopt;
+    done += static_cast<std::size_t>(got);
+  }
+  return bytes;
+}
+
+bool lock(file f) {
+  while (::flock(fd_of(f), LOCK_EX) != 0)
+    if (errno != EINTR) return false;
+  return true;
+}
+
+void unlock(file f) { ::flock(fd_of(f), LOCK_UN); }
+
+bool flush_to_disk(file f) { return ::fsync(fd_of(f)) == 0; }
+
+bool close(file f) { return ::close(fd_of(f)) == 0; }
+
+bool is_regular(file f) {
+  struct stat info;
+  return ::fstat(fd_of(f), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool is_terminal(stream s) { return ::isatty(descriptor(s)) == 1; }
+
+std::size_t read_input(char* buffer, std::size_t size) {
+  for (;;) {
+    const ssize_t got = ::read(STDIN_FILENO, buffer, size);
+    if (got < 0 && errno == EINTR) continue;
+    return got > 0 ? static_cast<std::size_t>(got) : 0;
+  }
+}
+
+void write_text(stream s, std::string_view text) { write_all(file{descriptor(s)}, text); }
+
+void show_status(std::string_view text) {
+  write_text(stream::error, std::string("\r").append(text).append(erase_to_line_end));
+}
+
+void erase_status() { write_text(stream::error, std::string("\r").append(erase_to_line_end)); }
+
+std::tm local_time_now() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  ::localtime_r(&now, &local);
+  return local;
+}
+
+}  // namespace corvane::system

@@ -1,0 +1,213 @@
+// The system layer on Windows, in the Win32 API alone.  Files are written
+// byte for byte as given, so "pi.out" has the same LF line ends as on any
+// other system; a console is written in UTF-16, so that a UTF-8 name shows
+// as itself whatever the console's code page.
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <algorithm>
+#include <string>
+
+#include "system/system.hpp"
+
+namespace corvane::system {
+namespace {
+
+HANDLE handle_of(file f) { return reinterpret_cast<HANDLE>(f.handle); }
+file file_of(HANDLE h) { return file{reinterpret_cast<std::intptr_t>(h)}; }
+
+constexpr DWORD share_all = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+HANDLE open_handle(const char* name, DWORD access, DWORD disposition) {
+  return ::CreateFileA(name, access, share_all, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+// Opens name with access, or for reading alone when writing is refused.  A
+// directory refuses both (it opens only with backup semantics).
+std::optional<file> open_writable(const char* name, DWORD access) {
+  HANDLE h = open_handle(name, access, OPEN_ALWAYS);
+  if (h == INVALID_HANDLE_VALUE && ::GetLastError() == ERROR_ACCESS_DENIED)
+    h = open_handle(name, GENERIC_READ, OPEN_EXISTING);
+  if (h == INVALID_HANDLE_VALUE) return std::nullopt;
+  return file_of(h);
+}
+
+HANDLE std_handle(stream s) {
+  switch (s) {
+    case stream::input: return ::GetStdHandle(STD_INPUT_HANDLE);
+    case stream::output: return ::GetStdHandle(STD_OUTPUT_HANDLE);
+    case stream::error: return ::GetStdHandle(STD_ERROR_HANDLE);
+  }
+  return INVALID_HANDLE_VALUE;
+}
+
+bool is_console(HANDLE h) {
+  DWORD mode = 0;
+  return h != INVALID_HANDLE_VALUE && h != nullptr && ::GetConsoleMode(h, &mode) != 0;
+}
+
+std::wstring wide(std::string_view text) {
+  if (text.empty()) return {};
+  const int size = ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  std::wstring result(static_cast<std::size_t>(size), L'\0');
+  ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), result.data(), size);
+  return result;
+}
+
+void write_console(HANDLE h, std::string_view text) {
+  const std::wstring units = wide(text);
+  std::size_t done = 0;
+  while (done < units.size()) {
+    DWORD written = 0;
+    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(units.size() - done, 16384));
+    if (!::WriteConsoleW(h, units.data() + done, chunk, &written, nullptr) || written == 0) return;
+    done += written;
+  }
+}
+
+// Whether standard error takes the terminal sequences of the status line;
+// older consoles refuse them, and the console API draws the line instead.
+bool terminal_sequences() {
+  static const bool accepted = [] {
+    const HANDLE h = std_handle(stream::error);
+    DWORD mode = 0;
+    if (!::GetConsoleMode(h, &mode)) return false;
+    return (mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0 ||
+           ::SetConsoleMode(h, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
+  }();
+  return accepted;
+}
+
+// Blanks the status line's row with the console API and puts the cursor at
+// its start.
+void blank_status_row(HANDLE h) {
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  if (!::GetConsoleScreenBufferInfo(h, &info)) return;
+  const COORD start = {0, info.dwCursorPosition.Y};
+  DWORD written = 0;
+  ::FillConsoleOutputCharacterW(h, L' ', static_cast<DWORD>(info.dwSize.X), start, &written);
+  ::SetConsoleCursorPosition(h, start);
+}
+
+}  // namespace
+
+std::optional<file> open_record(const char* name) { return open_writable(name, GENERIC_READ | GENERIC_WRITE); }
+
+std::optional<file> open_for_reading(const char* name) {
+  const HANDLE h = open_handle(name, GENERIC_READ, OPEN_EXISTING);
+  if (h == INVALID_HANDLE_VALUE) return std::nullopt;
+  return file_of(h);
+}
+
+std::optional<file> open_for_appending(const char* name) {
+  // Append access alone, without the right to write anywhere else: every
+  // write goes to the end, as O_APPEND does.
+  return open_writable(name, GENERIC_READ | FILE_APPEND_DATA | SYNCHRONIZE);
+}
+
+std::ptrdiff_t read_some(file f, char* buffer, std::size_t size) {
+  DWORD got = 0;
+  const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
+  if (!::ReadFile(handle_of(f), buffer, wanted, &got, nullptr))
+    return ::GetLastError() == ERROR_BROKEN_PIPE ? 0 : -1;
+  return static_cast<std::ptrdiff_t>(got);
+}
+
+bool write_all(file f, std::string_view text) {
+  while (!text.empty()) {
+    DWORD written = 0;
+    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(text.size(), 1u << 30));
+    if (!::WriteFile(handle_of(f), text.data(), chunk, &written, nullptr) || written == 0) return false;
+    text.remove_prefix(written);
+  }
+  return true;
+}
+
+bool make_empty(file f) {
+  if (!is_regular(f)) return true;
+  LARGE_INTEGER start{};
+  return ::SetFilePointerEx(handle_of(f), start, nullptr, FILE_BEGIN) && ::SetEndOfFile(handle_of(f));
+}
+
+std::optional<std::string> last_bytes(file f, std::size_t count) {
+  LARGE_INTEGER size{};
+  if (!::GetFileSizeEx(handle_of(f), &size)) return std::nullopt;
+  const auto total = static_cast<std::uint64_t>(size.QuadPart);
+  std::string bytes(count < total ? count : static_cast<std::size_t>(total), '\0');
+  if (bytes.empty()) return bytes;
+  const std::uint64_t from = total - bytes.size();
+  OVERLAPPED at{};
+  at.Offset = static_cast<DWORD>(from);
+  at.OffsetHigh = static_cast<DWORD>(from >> 32);
+  DWORD got = 0;
+  if (!::ReadFile(handle_of(f), bytes.data(), static_cast<DWORD>(bytes.size()), &got, &at) || got != bytes.size())
+    return std::nullopt;
+  return bytes;
+}
+
+bool lock(file f) {
+  OVERLAPPED whole{};
+  return ::LockFileEx(handle_of(f), LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &whole) != 0;
+}
+
+void unlock(file f) {
+  OVERLAPPED whole{};
+  ::UnlockFileEx(handle_of(f), 0, MAXDWORD, MAXDWORD, &whole);
+}
+
+bool flush_to_disk(file f) { return ::FlushFileBuffers(handle_of(f)) != 0; }
+
+bool close(file f) { return ::CloseHandle(handle_of(f)) != 0; }
+
+bool is_regular(file f) {
+  if (::GetFileType(handle_of(f)) != FILE_TYPE_DISK) return false;
+  BY_HANDLE_FILE_INFORMATION info;
+  return ::GetFileInformationByHandle(handle_of(f), &info) && !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool is_terminal(stream s) { return is_console(std_handle(s)); }
+
+std::size_t read_input(char* buffer, std::size_t size) {
+  const std::ptrdiff_t got = read_some(file_of(std_handle(stream::input)), buffer, size);
+  return got > 0 ? static_cast<std::size_t>(got) : 0;
+}
+
+void write_text(stream s, std::string_view text) {
+  const HANDLE h = std_handle(s);
+  if (is_console(h))
+    write_console(h, text);
+  else
+    write_all(file_of(h), text);
+}
+
+void show_status(std::string_view text) {
+  const HANDLE h = std_handle(stream::error);
+  if (terminal_sequences()) {
+    write_console(h, std::string("\r").append(text).append("\033[K"));
+    return;
+  }
+  blank_status_row(h);
+  write_console(h, text);
+}
+
+void erase_status() {
+  const HANDLE h = std_handle(stream::error);
+  if (terminal_sequences())
+    write_console(h, "\r\033[K");
+  else
+    blank_status_row(h);
+}
+
+std::tm local_time_now() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  ::localtime_s(&local, &now);
+  return local;
+}
+
+}  // namespace corvane::system
