@@ -1,0 +1,168 @@
+#!/usr/bin/env bash
+# End-to-end runs of a cross-built program under its emulator (wine, qemu),
+# each in a fresh directory: a normal run, every status that the platform
+# lets a test provoke, the history files that Windows and editors write, and
+# "pi.out" byte for byte against the host program's.
+#
+#   end_to_end.sh PROGRAM HOST_PROGRAM LONG_DIGITS [EMULATOR ARGS...]
+#
+# LONG_DIGITS is a count that takes well over one second under the emulator.
+set -uo pipefail
+program=$(realpath "$1") host=$(realpath "$2") long=$3
+shift 3
+emulator=("$@")
+export WINEDEBUG=-all
+
+failures=0
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+pass() { echo "ok: $*"; }
+
+work=$(mktemp -d)
+trap 'chattr -R -i "$work" 2>/dev/null; rm -rf "$work"' EXIT
+case_dir() {
+  local dir="$work/$1"
+  mkdir -p "$dir"
+  echo "$dir"
+}
+
+# run DIR INPUT: runs the program in DIR; sets out, err and status.
+run() {
+  (cd "$1" && printf '%s' "$2" | "${emulator[@]}" "$program" >"$1/.out" 2>"$1/.err")
+  status=$?
+  out=$(cat "$1/.out")
+  err=$(cat "$1/.err")
+}
+
+# The console without its times of day and durations.
+timeless() { sed -E 's/^(Start time|End time  |Duration is|Benchmark value for ).*/\1/'; }
+
+# expect_status NAME CODE MESSAGE: the run ended with CODE, wrote MESSAGE
+# last on the console and reported the code on standard error.
+expect_status() {
+  if [[ $status -ne $(($2 & 255)) ]]; then fail "$1: status $status, not $2"
+  elif [[ "$out" != *"$3" ]]; then fail "$1: the console does not end in '$3'"
+  elif [[ "$err" != "corvane: exit status $2" ]]; then fail "$1: standard error '$err'"
+  else pass "$1 ends with $2"; fi
+}
+
+# immutable FILE: a file that even root cannot write; false where the file
+# system has no such attribute.
+immutable() { chattr +i "$1" 2>/dev/null; }
+
+# --- a normal run, its files and its console against the host program's
+dir=$(case_dir normal)
+run "$dir" $'4\n'
+expected=$'ArcTangent(1 / 5)=0.1973\n\nArcTangent(1/239)=0.0041\n\nPi=3.1415\n'
+if [[ $status -ne 0 ]]; then fail "normal run: status $status"
+elif [[ "$(cat "$dir/pi.out"; echo .)" != "$expected." ]]; then fail "normal run: pi.out differs"
+elif [[ $(wc -l <"$dir/pi.tst") -ne 4 ]]; then fail "normal run: pi.tst has not four lines"
+elif LC_ALL=C grep -q $'\r' "$dir/pi.out" "$dir/pi.tst"; then fail "normal run: CR in a file"
+else pass "normal run"; fi
+host_dir=$(case_dir normal-host)
+(cd "$host_dir" && printf '4\n' | "$host" >"$host_dir/.out" 2>/dev/null)
+if diff <(timeless <"$dir/.out") <(timeless <"$host_dir/.out") >/dev/null; then pass "console as on the host"
+else fail "console differs from the host's"; fi
+
+# --- pi.out byte for byte as the host program writes it
+for digits in 1000 4001 16000; do
+  dir=$(case_dir "digits-$digits")
+  host_dir=$(case_dir "digits-$digits-host")
+  echo Desk | tee "$dir/corvane.dat" >"$host_dir/corvane.dat"
+  run "$dir" "$digits"$'\n'
+  (cd "$host_dir" && echo "$digits" | "$host" >/dev/null 2>&1)
+  if [[ $status -ne 0 ]]; then fail "$digits digits: status $status"
+  elif cmp -s "$dir/pi.out" "$host_dir/pi.out"; then pass "$digits digits: pi.out equals the host's"
+  else fail "$digits digits: pi.out differs from the host's"; fi
+done
+
+# --- statuses
+dir=$(case_dir no-input)
+run "$dir" ""
+expect_status "end of input" 901 " Invalid value specified."
+dir=$(case_dir not-a-number)
+run "$dir" $'12x\n'
+expect_status "not a number" 901 " Invalid value specified."
+
+dir=$(case_dir timing-directory)
+mkdir "$dir/pi.tst"
+run "$dir" $'4\n'
+expect_status "a directory for pi.tst" 1000 " Error opening pi.tst"
+dir=$(case_dir result-directory)
+mkdir "$dir/pi.out"
+run "$dir" $'4\n'
+expect_status "a directory for pi.out" 1001 " Error opening pi.out"
+
+for name in pi.tst pi.out; do
+  dir=$(case_dir "protected-$name")
+  echo old >"$dir/$name"
+  if immutable "$dir/$name"; then
+    run "$dir" $'4\n'
+    expect_status "a write-protected $name" 903 " Write error."
+    [[ $(cat "$dir/$name") == old ]] || fail "a write-protected $name changed"
+  else
+    echo "skip: a write-protected $name: chattr +i is refused here"
+  fi
+done
+
+dir=$(case_dir no-history)
+run "$dir" "$long"$'\n'
+expect_status "no corvane.dat" 1002 " Error opening corvane.dat for reading"
+
+dir=$(case_dir protected-history)
+printf 'Desk\n' >"$dir/corvane.dat"
+if immutable "$dir/corvane.dat"; then
+  run "$dir" "$long"$'\n'
+  expect_status "a write-protected corvane.dat" 912 " Error reading/writing benchmark file."
+  grep -q '^Benchmark value for Desk is ' <<<"$out" || fail "a write-protected corvane.dat: no value shown"
+  [[ $(cat "$dir/corvane.dat") == Desk ]] || fail "a write-protected corvane.dat changed"
+else
+  echo "skip: a write-protected corvane.dat: chattr +i is refused here"
+fi
+
+# --- the full status, as Windows itself reports it
+if [[ "$program" == *.exe ]]; then
+  dir=$(case_dir windows-status)
+  cp "$program" "$dir/"
+  level=$(cd "$dir" && "${emulator[@]}" cmd /c "echo 12x | $(basename "$program") >nul 2>nul & echo %errorlevel%" 2>/dev/null)
+  level=${level//$'\r'/}
+  if [[ "$level" == 901 ]]; then pass "Windows sees status 901"; else fail "Windows sees status '$level', not 901"; fi
+fi
+
+# --- history files as Windows tools and editors leave them
+
+# encode ENCODING: standard input, UTF-8, as ENCODING writes it (UTF-8 as it is,
+# UTF-16LE after its byte-order mark, as Windows PowerShell 5 does).
+encode() {
+  if [[ $1 == UTF-16LE ]]; then printf '\xFF\xFE'; fi
+  iconv -f UTF-8 -t "$1"
+}
+
+# history SHAPE ENCODING CONTENT NAME SEPARATOR LINE_END: a run appends to
+# CONTENT, after SEPARATOR, the line of NAME ending in LINE_END, all in
+# ENCODING, and shows NAME in UTF-8.
+history() {
+  local shape=$1 encoding=$2 content=$3 name=$4 separator=$5 line_end=$6
+  dir=$(case_dir "history-${shape// /-}")
+  printf '%s' "$content" | encode "$encoding" >"$dir/corvane.dat"
+  run "$dir" "$long"$'\n'
+  local shown value
+  shown=$(grep '^Benchmark value for ' <<<"$out")
+  value=${shown##* is }
+  [[ $status -eq 0 ]] || { fail "history, $shape: status $status"; return; }
+  [[ "$shown" == "Benchmark value for $name is $value" ]] || { fail "history, $shape: console '$shown'"; return; }
+  local padding
+  padding=$(printf '%*s' $((50 - $(printf '%s' "$name" | iconv -f UTF-8 -t UTF-32LE | wc -c) / 4)) '')
+  printf '%s%s%s%s %s%s' "$content" "$separator" "$name" "$padding" "$value" "$line_end" | encode "$encoding" >"$dir/expected"
+  if cmp -s "$dir/corvane.dat" "$dir/expected"; then pass "history, $shape"
+  else fail "history, $shape: corvane.dat is not as expected"; fi
+}
+history "LF" UTF-8 $'Old\nDesk\n' Desk "" $'\n'
+history "CR LF" UTF-8 $'Old\r\nDesk\r\n' Desk "" $'\r\n'
+history "no final line feed" UTF-8 $'Old\nDesk' Desk $'\n' $'\n'
+history "UTF-16LE" UTF-16LE $'Old\r\nB\xc3\xbcro PC\r\n' $'B\xc3\xbcro PC' "" $'\r\n'
+
+echo "$failures failure(s)"
+[[ $failures -eq 0 ]]
