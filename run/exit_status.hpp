@@ -17,6 +17,7 @@ enum status : int {
   status_open_history = 1002,
   status_close_history = 1003,
   status_append_history = 1004,
+  status_verification_failed = 950,
 };
 
 // The line written to standard error for a status.

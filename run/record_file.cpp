@@ -18,6 +18,8 @@ bool record_file::write(std::string_view text) {
   return system::write_all(file_, text);
 }
 
+std::optional<std::string> record_file::read_back() const { return system::read_whole(file_); }
+
 void write_or_stop(record_file& file, std::string_view text) {
   if (!file.write(text)) stop_run(status_write_error, "Write error.");
 }

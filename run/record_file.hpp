@@ -20,6 +20,9 @@ class record_file {
   // false when that fails (a file opened for reading alone always fails).
   bool write(std::string_view text);
 
+  // The file's content as it now stands; nothing when it cannot be read.
+  std::optional<std::string> read_back() const;
+
  private:
   explicit record_file(system::file file) : file_(file) {}
 

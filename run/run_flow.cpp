@@ -10,6 +10,7 @@
 #include "run/progress.hpp"
 #include "run/record_file.hpp"
 #include "run/timing.hpp"
+#include "run/verification.hpp"
 #include "text/console.hpp"
 #include "text/free_form.hpp"
 
@@ -45,6 +46,16 @@ void write_block(record_file& file, bool first, const char* prefix, const word_a
                  std::int32_t count) {
   if (!first) write_or_stop(file, "\n");
   write_or_stop(file, digit_block(prefix, words.data(), count));
+}
+
+// Checks "pi.out" as it stands on the disk.  A wrong result ends the run
+// before it can enter the history; a right one is told to a terminal.
+void verify_or_stop(const record_file& result_file, std::int32_t accepted_digits) {
+  const auto content = result_file.read_back();
+  if (!content) stop_run(status_write_error, "Write error.");
+  const verdict v = verify_result_file(*content, accepted_digits);
+  if (v.outcome != verdict::right) stop_run(status_verification_failed, failure_text(v, accepted_digits));
+  if (error_is_terminal()) error_line(verified_text(accepted_digits));
 }
 
 }  // namespace
@@ -86,6 +97,7 @@ int run_benchmark() {
   timing_trailer(timing_file);
 
   write_block(result_file, false, "Pi=3.", r5, counts.result_words);
+  verify_or_stop(result_file, counts.accepted_digits);
   update_history(counts.accepted_digits, run_duration());
   return 0;
 }

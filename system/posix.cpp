@@ -78,6 +78,19 @@ bool make_empty(file f) {
   return !S_ISREG(info.st_mode) || ::ftruncate(fd_of(f), 0) == 0;
 }
 
+std::optional<std::string> read_whole(file f) {
+  std::string content;
+  char block[65536];
+  for (off_t at = 0;;) {
+    const ssize_t got = ::pread(fd_of(f), block, sizeof block, at);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return std::nullopt;
+    if (got == 0) return content;
+    content.append(block, static_cast<std::size_t>(got));
+    at += got;
+  }
+}
+
 std::optional<std::string> last_bytes(file f, std::size_t count) {
   struct stat info;
   if (::fstat(fd_of(f), &info) != 0) return std::nullopt;

@@ -40,6 +40,9 @@ bool write_all(file f, std::string_view text);
 // Empties a regular file and leaves other files (a device, a pipe) alone.
 bool make_empty(file f);
 
+// The whole content of a file, from its start; nothing on a read error.
+std::optional<std::string> read_whole(file f);
+
 // The last up to `count` bytes of a regular file; nothing on a read error.
 std::optional<std::string> last_bytes(file f, std::size_t count);
 

@@ -134,6 +134,22 @@ bool make_empty(file f) {
   return ::SetFilePointerEx(handle_of(f), start, nullptr, FILE_BEGIN) && ::SetEndOfFile(handle_of(f));
 }
 
+std::optional<std::string> read_whole(file f) {
+  std::string content;
+  char block[65536];
+  for (std::uint64_t at = 0;;) {
+    OVERLAPPED from{};
+    from.Offset = static_cast<DWORD>(at);
+    from.OffsetHigh = static_cast<DWORD>(at >> 32);
+    DWORD got = 0;
+    if (!::ReadFile(handle_of(f), block, sizeof block, &got, &from))
+      return ::GetLastError() == ERROR_HANDLE_EOF ? std::optional<std::string>(content) : std::nullopt;
+    if (got == 0) return content;
+    content.append(block, got);
+    at += got;
+  }
+}
+
 std::optional<std::string> last_bytes(file f, std::size_t count) {
   LARGE_INTEGER size{};
   if (!::GetFileSizeEx(handle_of(f), &size)) return std::nullopt;

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -54,7 +55,13 @@ TEST(TerminalProgressTest, ATerminalShowsTheStatusLineAndKeepsEveryConsoleLine) 
   write_file(plain / "corvane.dat", "Desk\n");
   const run_result piped = run_corvane(plain.path(), long_run_input);
   EXPECT_EQ(piped.err, "") << "nothing goes to standard error when it is no terminal";
-  EXPECT_EQ(timeless(without_status_lines(typescript)), timeless(piped.out));
+  // The terminal also shows the verdict on "pi.out", on standard error.
+  std::vector<std::string> shown = timeless(without_status_lines(typescript));
+  const auto verdict = std::find_if(shown.begin(), shown.end(),
+                                    [](const std::string& line) { return line.starts_with("corvane: pi.out verified: "); });
+  ASSERT_NE(verdict, shown.end());
+  shown.erase(verdict);
+  EXPECT_EQ(shown, timeless(piped.out));
 }
 
 }  // namespace

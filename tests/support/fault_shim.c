@@ -5,6 +5,9 @@
  *   FAULT_WRITE=NAME   write() to NAME fails with ENOSPC
  *   FAULT_KILL=NAME    write() to NAME kills the process, before it when the
  *                      variable FAULT_KILL_AFTER is unset, else right after it
+ *   FAULT_CORRUPT=NAME the byte that write() puts at offset FAULT_CORRUPT_AT
+ *                      of NAME, a digit, becomes the next digit (9 becomes 0),
+ *                      as failing memory or a bad disk would change it
  */
 #define _GNU_SOURCE
 #include <dlfcn.h>
@@ -80,6 +83,19 @@ ssize_t write(int fd, const void* buffer, size_t size) {
   if (names_file(fd, "FAULT_WRITE")) {
     errno = ENOSPC;
     return -1;
+  }
+  if (names_file(fd, "FAULT_CORRUPT") && getenv("FAULT_CORRUPT_AT")) {
+    const off_t at = (off_t)atoll(getenv("FAULT_CORRUPT_AT"));
+    const off_t from = lseek(fd, 0, SEEK_CUR);
+    if (from >= 0 && at >= from && at < from + (off_t)size) {
+      char* copy = malloc(size);
+      memcpy(copy, buffer, size);
+      char* byte = copy + (at - from);
+      if (*byte >= '0' && *byte <= '9') *byte = *byte == '9' ? '0' : *byte + 1;
+      const ssize_t written = real_write(fd, copy, size);
+      free(copy);
+      return written;
+    }
   }
   if (names_file(fd, "FAULT_KILL")) {
     if (!getenv("FAULT_KILL_AFTER")) raise(SIGKILL);
