@@ -6,6 +6,8 @@
 
 namespace corvane {
 
+const char* kernel_name() { return "portable"; }
+
 void multiply_small(word* a, std::int32_t n, std::int32_t m) { plain::multiply_small(a, n, m); }
 void subtract_words(word* a, const word* b, std::int32_t n) { plain::subtract_words(a, b, n); }
 void add_words(word* a, const word* b, std::int32_t n) { plain::add_words(a, b, n); }

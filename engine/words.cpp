@@ -30,6 +30,8 @@ namespace corvane {
 
 #if defined(CORVANE_SSE2_KERNELS)
 
+const char* kernel_name() { return "SSE2 lanes"; }
+
 namespace {
 
 // Lane 0 holds the value; the other lanes stay zero throughout.
@@ -80,6 +82,8 @@ void divide_small(word* a, std::int32_t n, std::int32_t d) {
 }
 
 #else
+
+const char* kernel_name() { return "portable"; }
 
 void multiply_small(word* a, std::int32_t n, std::int32_t m) { plain::multiply_small(a, n, m); }
 void add_words(word* a, const word* b, std::int32_t n) { plain::add_words(a, b, n); }

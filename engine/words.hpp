@@ -28,6 +28,9 @@ extern std::int32_t square_limit;  // 100: from here a power advances by two div
 
 void assign_settings();
 
+// The kernels this build uses: "SSE2 lanes" or "portable".
+const char* kernel_name();
+
 // A[1..n] := A × m, from word n up; the carry out of word 1 is dropped.
 // Nothing happens when n <= 0; words beyond n are left alone.
 void multiply_small(word* a, std::int32_t n, std::int32_t m);

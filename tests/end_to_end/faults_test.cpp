@@ -32,6 +32,7 @@ TEST(FaultsTest, HistoryFileFailures) {
     const char* console;
     int status;
     bool value_shown;
+    bool line_written = false;  // the line reached the file, not the disk
   };
   auto history = [](const std::string& content) {
     return [content](const temp_dir& dir) { write_file(dir / "corvane.dat", content); };
@@ -49,6 +50,8 @@ TEST(FaultsTest, HistoryFileFailures) {
        " Error opening corvane.dat for writing", 1004, false},
       {"a full disk at the append", history("Desk\n"), with_fault("FAULT_WRITE=corvane.dat"),
        " Error reading/writing benchmark file.", 912, true},
+      {"a flush to the disk that fails", history("Desk\n"), with_fault("FAULT_FSYNC=corvane.dat"),
+       " Error reading/writing benchmark file.", 912, true, true},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.situation);
@@ -58,7 +61,9 @@ TEST(FaultsTest, HistoryFileFailures) {
     expect_failure(result, r.console, r.status);
     EXPECT_EQ(shows_value(result), r.value_shown);
     if (fs::is_regular_file(fs::symlink_status(dir / "corvane.dat"))) {
-      EXPECT_EQ(read_file(dir / "corvane.dat"), "Desk\n");
+      const std::string after = read_file(dir / "corvane.dat");
+      EXPECT_EQ(after.substr(0, r.line_written ? 5 : std::string::npos), "Desk\n");
+      EXPECT_EQ(after.size(), r.line_written ? 5u + 67u : 5u);
     }
     EXPECT_EQ(lines_of(read_file(dir / "pi.tst")).size(), 4u) << "pi.tst is complete before the failure";
   }

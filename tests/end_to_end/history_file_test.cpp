@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 
 #include "run/history.hpp"
@@ -80,6 +82,28 @@ TEST(HistoryFileTest, AUtf16HistoryStaysUtf16) {
     line.append(value.begin(), value.end());
     EXPECT_TRUE(after.ends_with(utf16le(line + u"\r\n")));
   }
+}
+
+// The new line is on the disk before the run ends: the history file is
+// flushed after the append, and nothing is written to it after the flush.
+TEST(HistoryFileTest, TheAppendedLineIsFlushedToTheDisk) {
+  if (std::system("command -v strace >/dev/null 2>&1") != 0) GTEST_SKIP() << "needs strace(1) to see the calls";
+  temp_dir dir;
+  write_file(dir / "corvane.dat", "Desk\n");
+  run_options options;
+  options.wrapper = {"strace", "-qq", "-e", "trace=write,fsync,fdatasync", "-o", (dir / "trace").string()};
+  ASSERT_EQ(run_corvane(dir.path(), long_run_input, options).status, 0);
+  const std::vector<std::string> calls = lines_of(read_file(dir / "trace"));
+  const auto append = std::find_if(calls.begin(), calls.end(),
+                                   [](const std::string& call) {
+                                     return call.starts_with("write(") && call.find(", \"Desk   ") != std::string::npos;
+                                   });
+  ASSERT_NE(append, calls.end()) << read_file(dir / "trace");
+  const std::string fd = append->substr(6, append->find(',') - 6);  // write(fd, ...
+  ASSERT_NE(append + 1, calls.end());
+  EXPECT_TRUE(append[1].starts_with("fsync(" + fd + ") = 0") || append[1].starts_with("fdatasync(" + fd + ") = 0"))
+      << append[1];
+  for (auto call = append + 1; call != calls.end(); ++call) EXPECT_FALSE(call->starts_with("write(" + fd + ","));
 }
 
 TEST(HistoryFileTest, AShortRunLeavesTheFileAlone) {

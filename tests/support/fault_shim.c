@@ -3,6 +3,8 @@
  *   FAULT_CLOSE=NAME   close() of NAME fails with EIO (the file is closed)
  *   FAULT_APPEND=NAME  open() of NAME with O_APPEND fails with EIO
  *   FAULT_WRITE=NAME   write() to NAME fails with ENOSPC
+ *   FAULT_FSYNC=NAME   fsync() of NAME fails with EIO, as a disk that cannot
+ *                      write the data through does
  *   FAULT_KILL=NAME    write() to NAME kills the process, before it when the
  *                      variable FAULT_KILL_AFTER is unset, else right after it
  *   FAULT_CORRUPT=NAME the byte that write() puts at offset FAULT_CORRUPT_AT
@@ -104,4 +106,14 @@ ssize_t write(int fd, const void* buffer, size_t size) {
     return written;
   }
   return real_write(fd, buffer, size);
+}
+
+int fsync(int fd) {
+  static int (*real_fsync)(int);
+  if (!real_fsync) real_fsync = (int (*)(int))dlsym(RTLD_NEXT, "fsync");
+  if (names_file(fd, "FAULT_FSYNC")) {
+    errno = EIO;
+    return -1;
+  }
+  return real_fsync(fd);
 }

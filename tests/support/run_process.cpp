@@ -58,11 +58,15 @@ run_result run_corvane(const std::filesystem::path& dir, const std::string& inpu
       ::setenv("LD_PRELOAD", options.preload.c_str(), 1);
       ::setenv("ASAN_OPTIONS", "verify_asan_link_order=0", 1);  // the shim comes before a sanitizer's runtime
     }
+    std::vector<std::string> command = options.wrapper;
     if (options.unprivileged)
-      ::execl("/usr/bin/setpriv", "setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--",
-              executable.c_str(), static_cast<char*>(nullptr));
-    else
-      ::execl(executable.c_str(), executable.c_str(), static_cast<char*>(nullptr));
+      command.insert(command.end(), {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"});
+    command.push_back(executable);
+    command.insert(command.end(), options.arguments.begin(), options.arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : command) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    ::execvp(argv[0], argv.data());
     ::_exit(127);
   }
   ::close(in[0]);

@@ -27,6 +27,8 @@ struct run_options {
   bool unprivileged = false;             // as user and group 65534, via setpriv
   bool close_stdin = false;              // no standard input at all
   std::string preload;                   // a library for LD_PRELOAD
+  std::vector<std::string> arguments;    // after the program's name
+  std::vector<std::string> wrapper;      // a command that runs the program, as strace does
 };
 
 struct run_result {

@@ -1,0 +1,58 @@
+// The command line: --help and --version answer on standard output and end
+// the program; other arguments are refused on standard error; none of them
+// reads standard input or leaves a file behind.
+#include <cstdlib>
+#include <filesystem>
+
+#include "run/arguments.hpp"
+#include "tests/end_to_end/e2e.hpp"
+
+namespace corvane::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(ArgumentsTest, EachArgumentHasItsAnswer) {
+  struct row {
+    std::vector<std::string> arguments;
+    int status;
+    std::string out, err;
+  };
+  const row rows[] = {
+      {{"--help"}, 0, usage_text(), ""},
+      {{"--version"}, 0, version_text(), ""},
+      {{"--speed"}, 2, "", "corvane: unknown option '--speed'; see 'corvane --help'\n"},
+      {{"-h"}, 2, "", "corvane: unknown option '-h'; see 'corvane --help'\n"},
+      {{"16000"}, 2, "", "corvane: unexpected argument '16000'; see 'corvane --help'\n"},
+      {{"--help", "me"}, 2, "", "corvane: unexpected argument 'me'; see 'corvane --help'\n"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.arguments[0]);
+    temp_dir dir;
+    run_options options;
+    options.arguments = r.arguments;
+    // Input that would start a short run: none of them may read it.
+    const run_result result = run_corvane(dir.path(), "4\n", options);
+    EXPECT_EQ(result.status, r.status);
+    EXPECT_EQ(result.out, r.out);
+    EXPECT_EQ(result.err, r.err);
+    EXPECT_TRUE(fs::is_empty(dir.path())) << "a file was left in the directory";
+  }
+
+  temp_dir dir;
+  const run_result plain = run_corvane(dir.path(), "4\n");
+  EXPECT_EQ(plain.status, 0);
+  EXPECT_TRUE(plain.out.starts_with(help_and_prompt())) << "no arguments: the benchmark runs as before";
+  EXPECT_TRUE(fs::exists(dir / "pi.out"));
+}
+
+TEST(ArgumentsTest, VersionNamesTheBuild) {
+  const std::string text = version_text();
+  EXPECT_TRUE(text.starts_with("corvane 1.0\n"));
+  for (const char* fact : {"\ncompiler: ", "\ntarget: ", "\nkernels: ", "\nbuild type: "})
+    EXPECT_NE(text.find(fact), std::string::npos) << fact;
+  EXPECT_NE(text.find("x86-64 Linux"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace corvane::test
