@@ -101,7 +101,8 @@ TEST(HistoryFileTest, TheAppendedLineIsFlushedToTheDisk) {
   ASSERT_NE(append, calls.end()) << read_file(dir / "trace");
   const std::string fd = append->substr(6, append->find(',') - 6);  // write(fd, ...
   ASSERT_NE(append + 1, calls.end());
-  EXPECT_TRUE(append[1].starts_with("fsync(" + fd + ") = 0") || append[1].starts_with("fdatasync(" + fd + ") = 0"))
+  EXPECT_TRUE((append[1].starts_with("fsync(" + fd + ")") || append[1].starts_with("fdatasync(" + fd + ")")) &&
+              append[1].ends_with("= 0"))
       << append[1];
   for (auto call = append + 1; call != calls.end(); ++call) EXPECT_FALSE(call->starts_with("write(" + fd + ","));
 }
