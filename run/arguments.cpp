@@ -17,9 +17,11 @@ constexpr int status_usage = 2;
 
 std::string compiler() {
 #if defined(__clang__)
-  return "clang " __clang_version__;
+  return "clang " + std::to_string(__clang_major__) + "." + std::to_string(__clang_minor__) + "." +
+         std::to_string(__clang_patchlevel__);
 #elif defined(__GNUC__)
-  return "gcc " __VERSION__;
+  return "gcc " + std::to_string(__GNUC__) + "." + std::to_string(__GNUC_MINOR__) + "." +
+         std::to_string(__GNUC_PATCHLEVEL__);
 #elif defined(_MSC_VER)
   return "MSVC " + std::to_string(_MSC_FULL_VER);
 #else

@@ -7,10 +7,11 @@ trap 'rm -rf "$prefix"' EXIT
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
 test -x "$prefix/bin/corvane" || { echo "no executable $prefix/bin/corvane"; exit 1; }
-page="$prefix/share/man/man1/corvane.1"
+page="$prefix/share/man/man1/corvane.1.gz"
 test -f "$page" || { echo "no manual page $page"; exit 1; }
+test -f "$prefix/share/doc/corvane/copyright" || { echo "no copyright file"; exit 1; }
 
-warnings=$(groff -ww -z -man "$page" 2>&1)
+warnings=$(zcat "$page" | groff -ww -z -man 2>&1)
 [[ -z "$warnings" ]] || { echo "the manual page renders with warnings:"; echo "$warnings"; exit 1; }
 if command -v man >/dev/null; then
   warnings=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
