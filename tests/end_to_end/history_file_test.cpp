@@ -92,6 +92,7 @@ TEST(HistoryFileTest, TheAppendedLineIsFlushedToTheDisk) {
   write_file(dir / "corvane.dat", "Desk\n");
   run_options options;
   options.wrapper = {"strace", "-qq", "-e", "trace=write,fsync,fdatasync", "-o", (dir / "trace").string()};
+  options.environment = {"ASAN_OPTIONS=detect_leaks=0"};  // the leak check cannot run under a tracer
   ASSERT_EQ(run_corvane(dir.path(), long_run_input, options).status, 0);
   const std::vector<std::string> calls = lines_of(read_file(dir / "trace"));
   const auto append = std::find_if(calls.begin(), calls.end(),
