@@ -17,7 +17,7 @@ fi
 
 cmake -S . -B build >/dev/null
 cmake --build build -j "$(nproc)" --target corvane corvane_baseline >/dev/null
-CXX=clang++ CC=clang cmake -S . -B build-clang -DCORVANE_TESTS=OFF >/dev/null
+CXX=clang++ CC=clang cmake -S . -B build-clang -DCORVANE_TESTS=OFF -DCORVANE_BENCHMARKS=ON >/dev/null
 cmake --build build-clang -j "$(nproc)" --target corvane_baseline >/dev/null
 
 names=(corvane baseline-gcc baseline-clang)

@@ -51,12 +51,22 @@ bool is_console(HANDLE h) {
   return h != INVALID_HANDLE_VALUE && h != nullptr && ::GetConsoleMode(h, &mode) != 0;
 }
 
+std::wstring wide(std::string_view text, UINT code_page, DWORD flags) {
+  const int length = static_cast<int>(text.size());
+  const int size = ::MultiByteToWideChar(code_page, flags, text.data(), length, nullptr, 0);
+  if (size <= 0) return {};
+  std::wstring result(static_cast<std::size_t>(size), L'\0');
+  ::MultiByteToWideChar(code_page, flags, text.data(), length, result.data(), size);
+  return result;
+}
+
+// UTF-8 as UTF-16.  Text that is no UTF-8 came from a history file that cmd
+// wrote in the console's code page (echo My PC> corvane.dat), and is shown
+// in that code page.
 std::wstring wide(std::string_view text) {
   if (text.empty()) return {};
-  const int size = ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring result(static_cast<std::size_t>(size), L'\0');
-  ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), result.data(), size);
-  return result;
+  std::wstring result = wide(text, CP_UTF8, MB_ERR_INVALID_CHARS);
+  return result.empty() ? wide(text, ::GetConsoleOutputCP(), 0) : result;
 }
 
 void write_console(HANDLE h, std::string_view text) {
