@@ -7,6 +7,9 @@
 #   end_to_end.sh PROGRAM HOST_PROGRAM LONG_DIGITS [EMULATOR ARGS...]
 #
 # LONG_DIGITS is a count that takes well over one second under the emulator.
+# Where the variable FAULT_SHIM names the test fault shim built for the
+# target, and the emulator is qemu, the failures that only the shim can
+# provoke are run too.
 set -uo pipefail
 program=$(realpath "$1") host=$(realpath "$2") long=$3
 shift 3
@@ -34,6 +37,20 @@ run() {
   status=$?
   out=$(cat "$1/.out")
   err=$(cat "$1/.err")
+}
+
+# run_with_faults DIR INPUT NAME=VALUE...: run, with the fault shim preloaded
+# into the program under qemu and the settings given.
+run_with_faults() {
+  local dir=$1 input=$2
+  shift 2
+  local settings=(-E "LD_PRELOAD=$FAULT_SHIM")
+  for setting in "$@"; do settings+=(-E "$setting"); done
+  (cd "$dir" && printf '%s' "$input" | "${emulator[0]}" "${settings[@]}" "${emulator[@]:1}" "$program" \
+    >"$dir/.out" 2>"$dir/.err")
+  status=$?
+  out=$(cat "$dir/.out")
+  err=$(cat "$dir/.err")
 }
 
 # The console without its times of day and durations.
@@ -120,6 +137,29 @@ if immutable "$dir/corvane.dat"; then
   [[ $(cat "$dir/corvane.dat") == Desk ]] || fail "a write-protected corvane.dat changed"
 else
   echo "skip: a write-protected corvane.dat: chattr +i is refused here"
+fi
+
+# --- the failures that only the fault shim provokes
+if [[ -n "${FAULT_SHIM:-}" && "$(basename "${emulator[0]:-}")" == qemu-* ]]; then
+  for fault in "FAULT_CLOSE 1003 Error closing corvane.dat" "FAULT_APPEND 1004 Error opening corvane.dat for writing" \
+    "FAULT_FSYNC 912 Error reading/writing benchmark file."; do
+    read -r variable code message <<<"$fault"
+    dir=$(case_dir "$variable")
+    printf 'Desk\n' >"$dir/corvane.dat"
+    run_with_faults "$dir" "$long"$'\n' "$variable=corvane.dat"
+    expect_status "$variable" "$code" " $message"
+  done
+  # A result that comes out wrong: decimal 10 of π changed on its way to the disk.
+  dir=$(case_dir wrong-result)
+  host_dir=$(case_dir wrong-result-host)
+  (cd "$host_dir" && echo "$long" | "$host" >/dev/null 2>&1)
+  pi_at=$(grep -bo 'Pi=3\.' "$host_dir/pi.out" | cut -d: -f1)
+  printf 'Desk\n' >"$dir/corvane.dat"
+  run_with_faults "$dir" "$long"$'\n' FAULT_CORRUPT=pi.out "FAULT_CORRUPT_AT=$((pi_at + 5 + 9))"
+  expect_status "a wrong result" 950 " Verification failed: decimal 10 of pi is wrong."
+  [[ $(cat "$dir/corvane.dat") == Desk ]] || fail "a wrong result entered the history"
+else
+  echo "skip: the failures that need the fault shim (FAULT_SHIM and qemu)"
 fi
 
 # --- the full status, as Windows itself reports it
