@@ -83,6 +83,16 @@ host_dir=$(case_dir normal-host)
 if diff <(timeless <"$dir/.out") <(timeless <"$host_dir/.out") >/dev/null; then pass "console as on the host"
 else fail "console differs from the host's"; fi
 
+# --- the command line: answers without a run, refusals with status 2
+dir=$(case_dir arguments)
+version=$(cd "$dir" && "${emulator[@]}" "$program" --version </dev/null 2>&1 | tr -d '\r')
+[[ "$(head -n 1 <<<"$version")" == "corvane 1.0" ]] || fail "--version says: $version"
+(cd "$dir" && "${emulator[@]}" "$program" --speed </dev/null >/dev/null 2>&1)
+refused=$?
+if [[ $refused -ne 2 ]]; then fail "an unknown option: status $refused"
+elif [[ -n "$(ls -A "$dir")" ]]; then fail "the arguments left files behind"
+else pass "the command line: $(tail -n 3 <<<"$version" | head -n 2 | tr '\n' ' ')"; fi
+
 # --- pi.out byte for byte as the host program writes it
 for digits in 1000 4001 16000; do
   dir=$(case_dir "digits-$digits")
