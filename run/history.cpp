@@ -23,7 +23,7 @@ history_name read_environment_name() {
     stop_run(status_open_history, "Error opening corvane.dat for reading");
   }
   last_line_scanner scanner;
-  static char block[65536];
+  char block[65536];
   for (;;) {
     const std::ptrdiff_t got = system::read_some(*file, block, sizeof block);
     if (got == 0) break;

@@ -37,6 +37,16 @@ int descriptor(stream s) {
   return -1;
 }
 
+// Up to size bytes from offset `at`, leaving the file position alone: the
+// count read, 0 at the end of the file, -1 on a read error.
+std::ptrdiff_t read_at(file f, char* buffer, std::size_t size, off_t at) {
+  for (;;) {
+    const ssize_t got = ::pread(fd_of(f), buffer, size, at);
+    if (got < 0 && errno == EINTR) continue;
+    return got < 0 ? -1 : got;
+  }
+}
+
 // Blanks the terminal line from the cursor to its end.
 constexpr std::string_view erase_to_line_end = "\033[K";
 
@@ -82,8 +92,7 @@ std::optional<std::string> read_whole(file f) {
   std::string content;
   char block[65536];
   for (off_t at = 0;;) {
-    const ssize_t got = ::pread(fd_of(f), block, sizeof block, at);
-    if (got < 0 && errno == EINTR) continue;
+    const std::ptrdiff_t got = read_at(f, block, sizeof block, at);
     if (got < 0) return std::nullopt;
     if (got == 0) return content;
     content.append(block, static_cast<std::size_t>(got));
@@ -99,8 +108,7 @@ std::optional<std::string> last_bytes(file f, std::size_t count) {
   const off_t from = static_cast<off_t>(size - bytes.size());
   std::size_t done = 0;
   while (done < bytes.size()) {
-    const ssize_t got = ::pread(fd_of(f), bytes.data() + done, bytes.size() - done, from + static_cast<off_t>(done));
-    if (got < 0 && errno == EINTR) continue;
+    const std::ptrdiff_t got = read_at(f, bytes.data() + done, bytes.size() - done, from + static_cast<off_t>(done));
     if (got <= 0) return std::nullopt;
     done += static_cast<std::size_t>(got);
   }

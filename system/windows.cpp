@@ -80,6 +80,18 @@ void write_console(HANDLE h, std::string_view text) {
   }
 }
 
+// Up to size bytes from offset `at`: the count read, 0 at the end of the
+// file, -1 on a read error.  The file position is not relied on.
+std::ptrdiff_t read_at(file f, char* buffer, std::size_t size, std::uint64_t at) {
+  OVERLAPPED from{};
+  from.Offset = static_cast<DWORD>(at);
+  from.OffsetHigh = static_cast<DWORD>(at >> 32);
+  DWORD got = 0;
+  const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
+  if (!::ReadFile(handle_of(f), buffer, wanted, &got, &from)) return ::GetLastError() == ERROR_HANDLE_EOF ? 0 : -1;
+  return static_cast<std::ptrdiff_t>(got);
+}
+
 // Whether standard error takes the terminal sequences of the status line;
 // older consoles refuse them, and the console API draws the line instead.
 bool terminal_sequences() {
@@ -148,15 +160,11 @@ std::optional<std::string> read_whole(file f) {
   std::string content;
   char block[65536];
   for (std::uint64_t at = 0;;) {
-    OVERLAPPED from{};
-    from.Offset = static_cast<DWORD>(at);
-    from.OffsetHigh = static_cast<DWORD>(at >> 32);
-    DWORD got = 0;
-    if (!::ReadFile(handle_of(f), block, sizeof block, &got, &from))
-      return ::GetLastError() == ERROR_HANDLE_EOF ? std::optional<std::string>(content) : std::nullopt;
+    const std::ptrdiff_t got = read_at(f, block, sizeof block, at);
+    if (got < 0) return std::nullopt;
     if (got == 0) return content;
-    content.append(block, got);
-    at += got;
+    content.append(block, static_cast<std::size_t>(got));
+    at += static_cast<std::uint64_t>(got);
   }
 }
 
@@ -166,12 +174,7 @@ std::optional<std::string> last_bytes(file f, std::size_t count) {
   const auto total = static_cast<std::uint64_t>(size.QuadPart);
   std::string bytes(count < total ? count : static_cast<std::size_t>(total), '\0');
   if (bytes.empty()) return bytes;
-  const std::uint64_t from = total - bytes.size();
-  OVERLAPPED at{};
-  at.Offset = static_cast<DWORD>(from);
-  at.OffsetHigh = static_cast<DWORD>(from >> 32);
-  DWORD got = 0;
-  if (!::ReadFile(handle_of(f), bytes.data(), static_cast<DWORD>(bytes.size()), &got, &at) || got != bytes.size())
+  if (read_at(f, bytes.data(), bytes.size(), total - bytes.size()) != static_cast<std::ptrdiff_t>(bytes.size()))
     return std::nullopt;
   return bytes;
 }
