@@ -7,12 +7,9 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/series.hpp"
-#include "engine/words.hpp"
-#include "run/digit_block.hpp"
-#include "run/run_flow.hpp"
 #include "run/verification.hpp"
 #include "system/system.hpp"
+#include "tests/support/computed_result_file.hpp"
 
 namespace corvane {
 namespace {
@@ -21,21 +18,7 @@ constexpr std::int32_t digits = 16000;
 
 // "pi.out" of a 16000-digit run, as the run writes it.
 const std::string& result_file() {
-  static const std::string content = [] {
-    static word_array r5, r239, p, t;
-    assign_settings();
-    const word_counts counts = derive_counts(digits);
-    const std::int32_t n = counts.working_words;
-    arctg_series(r5.data(), t.data(), p.data(), n, 5);
-    arctg_series(r239.data(), t.data(), p.data(), n, 239);
-    std::string text = digit_block("ArcTangent(1 / 5)=0.", r5.data(), counts.result_words) + "\n" +
-                       digit_block("ArcTangent(1/239)=0.", r239.data(), counts.result_words) + "\n";
-    multiply_small(r5.data(), n, 4);
-    subtract_words(r5.data(), r239.data(), n);
-    multiply_small(r5.data(), n, 4);
-    r5[1] %= word_base;
-    return text + digit_block("Pi=3.", r5.data(), counts.result_words);
-  }();
+  static const std::string content = test::computed_result_file(digits);
   return content;
 }
 

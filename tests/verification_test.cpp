@@ -5,11 +5,8 @@
 #include <array>
 #include <vector>
 
-#include "engine/series.hpp"
-#include "engine/words.hpp"
-#include "run/digit_block.hpp"
-#include "run/run_flow.hpp"
 #include "run/sha256.hpp"
+#include "tests/support/computed_result_file.hpp"
 #include "tests/support/exact_pi.hpp"
 
 namespace corvane {
@@ -37,24 +34,6 @@ TEST(Sha256Test, StandardVectors) {
   EXPECT_EQ(million.hex_digest(), million.hex_digest()) << "a digest leaves the message as it is";
 }
 
-// The whole of "pi.out" for a count, computed by the engine as a run does.
-std::string result_file_for(std::int32_t digits) {
-  static std::array<word_array, 4> arrays;
-  auto& [r5, r239, p, t] = arrays;
-  assign_settings();
-  const word_counts counts = derive_counts(digits);
-  const std::int32_t n = counts.working_words;
-  arctg_series(r5.data(), t.data(), p.data(), n, 5);
-  arctg_series(r239.data(), t.data(), p.data(), n, 239);
-  std::string content = digit_block("ArcTangent(1 / 5)=0.", r5.data(), counts.result_words) + "\n" +
-                        digit_block("ArcTangent(1/239)=0.", r239.data(), counts.result_words) + "\n";
-  multiply_small(r5.data(), n, 4);
-  subtract_words(r5.data(), r239.data(), n);
-  multiply_small(r5.data(), n, 4);
-  r5[1] %= word_base;
-  return content + digit_block("Pi=3.", r5.data(), counts.result_words);
-}
-
 // Where each decimal of the π block stands in the file.
 std::vector<std::size_t> pi_decimal_offsets(const std::string& content) {
   std::vector<std::size_t> offsets;
@@ -72,7 +51,7 @@ TEST(VerificationTest, TheKnownDecimalsAreThoseOfTheExactOracle) {
 TEST(VerificationTest, EveryCountUpTo1300PassesItsOwnCheck) {
   const std::string truth = test::pi_decimals(1300);
   for (std::int32_t digits = 4; digits <= 1300; digits += 4) {
-    const std::string content = result_file_for(digits);
+    const std::string content = test::computed_result_file(digits);
     const verdict v = verify_result_file(content, digits);
     ASSERT_EQ(v.outcome, verdict::right) << digits << " digits: decimal " << v.decimal;
     const std::int32_t checked = checked_decimals(digits);
@@ -84,7 +63,7 @@ TEST(VerificationTest, EveryCountUpTo1300PassesItsOwnCheck) {
 }
 
 TEST(VerificationTest, ChecksTheKnownDecimalsAndTheDigest) {
-  const std::string right = result_file_for(1000);
+  const std::string right = test::computed_result_file(1000);
   EXPECT_EQ(verify_result_file(right, 1000).outcome, verdict::right);
   const std::vector<std::size_t> decimal = pi_decimal_offsets(right);
   ASSERT_EQ(decimal.size(), 1000u);
@@ -118,7 +97,7 @@ TEST(VerificationTest, ChecksTheKnownDecimalsAndTheDigest) {
   EXPECT_EQ(verify_result_file(starred, 1000).decimal, 9);
   // A block cut short or too long is wrong at its first missing or extra decimal.
   EXPECT_EQ(verify_result_file(right.substr(0, decimal[990]) + "\n", 1000).decimal, 991);
-  const std::string short_run = result_file_for(1004);
+  const std::string short_run = test::computed_result_file(1004);
   EXPECT_EQ(verify_result_file(short_run, 1004).outcome, verdict::right);
   EXPECT_EQ(verify_result_file(short_run.substr(0, short_run.size() - 3) + "\n", 1004).decimal, 1003);
   EXPECT_EQ(verify_result_file(short_run, 1000).decimal, 1001);
