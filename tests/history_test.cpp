@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "tests/support/utf16.hpp"
+
 namespace corvane {
 namespace {
 
@@ -43,16 +45,8 @@ history_name name_of(const std::string& file, std::size_t block = 7) {
   return scanner.name();
 }
 
-// The bytes of a UTF-16 text, little-endian or big-endian, after its mark.
-std::string utf16(std::u16string_view text, bool little = true) {
-  std::string bytes = little ? "\xFF\xFE" : "\xFE\xFF";
-  for (const char16_t u : text) {
-    const char low = static_cast<char>(u & 0xFF), high = static_cast<char>(u >> 8);
-    bytes += little ? low : high;
-    bytes += little ? high : low;
-  }
-  return bytes;
-}
+using test::utf16_bytes;
+using test::utf16_file;
 
 TEST(HistoryTest, EnvironmentNameFromTheLastLine) {
   const std::string long_name(80, 'x');
@@ -77,14 +71,14 @@ TEST(HistoryTest, EnvironmentNameFromTheLastLine) {
       {"Tab\tname  \n", "Tab\tname"},
       {"Old\nMy\xFF" "PC\n", "My\xFF" "PC"},  // not UTF-8: the bytes as they are
       // What Windows PowerShell 5 writes: UTF-16 after a byte-order mark.
-      {utf16(u"My PC\r\n"), "My PC"},
-      {utf16(u"Old\r\nMy PC\r\n", false), "My PC"},
-      {utf16(u"Büro-PC"), "Büro-PC"},
-      {utf16(u"\U0001F680 PC\r\n"), "\xF0\x9F\x9A\x80 PC"},
-      {utf16(u""), ""},
-      {utf16(std::u16string(49, u'w') + u"\U0001F680"), std::string(49, 'w')},  // a pair cut in two
-      {utf16(std::u16string(48, u'w') + u"\U0001F680x"), std::string(48, 'w') + "\xF0\x9F\x9A\x80"},
-      {utf16(std::u16string(70, u'\u00e9') + u"\r\n"),
+      {utf16_file(u"My PC\r\n"), "My PC"},
+      {utf16_file(u"Old\r\nMy PC\r\n", false), "My PC"},
+      {utf16_file(u"Büro-PC"), "Büro-PC"},
+      {utf16_file(u"\U0001F680 PC\r\n"), "\xF0\x9F\x9A\x80 PC"},
+      {utf16_file(u""), ""},
+      {utf16_file(std::u16string(49, u'w') + u"\U0001F680"), std::string(49, 'w')},  // a pair cut in two
+      {utf16_file(std::u16string(48, u'w') + u"\U0001F680x"), std::string(48, 'w') + "\xF0\x9F\x9A\x80"},
+      {utf16_file(std::u16string(70, u'\u00e9') + u"\r\n"),
        [] { std::string s; for (int i = 0; i < 50; ++i) s += "\xC3\xA9"; return s; }()},
   };
   for (const row& r : rows) {
@@ -109,7 +103,7 @@ TEST(HistoryTest, TheNewLineTakesTheFilesForm) {
   auto utf16_line = [&](const std::string& name, bool little) {
     std::u16string units(name.begin(), name.end());
     units.append(entry.begin(), entry.end());
-    return utf16(units + u"\r\n", little).substr(2);
+    return utf16_bytes(units + u"\r\n", little);
   };
   struct row {
     const char* shape;
@@ -123,11 +117,11 @@ TEST(HistoryTest, TheNewLineTakesTheFilesForm) {
       {"CR LF, the last line open", "Old\r\nDesk", "\r\n", desk + entry + "\r\n"},
       {"empty", "", "", padded("") + entry + "\n"},
       {"a UTF-8 mark alone", "\xEF\xBB\xBF", "", padded("") + entry + "\n"},
-      {"UTF-16LE", utf16(u"Desk\r\n"), "", utf16_line(desk, true)},
-      {"UTF-16LE, the last line open", utf16(u"Desk"), utf16(u"\r\n").substr(2), utf16_line(desk, true)},
-      {"UTF-16LE with LF line ends", utf16(u"Desk\n"), "", utf16_line(desk, true)},
-      {"UTF-16BE", utf16(u"Desk\r\n", false), "", utf16_line(desk, false)},
-      {"UTF-16 mark alone", utf16(u""), "", utf16_line(padded(""), true)},
+      {"UTF-16LE", utf16_file(u"Desk\r\n"), "", utf16_line(desk, true)},
+      {"UTF-16LE, the last line open", utf16_file(u"Desk"), utf16_bytes(u"\r\n"), utf16_line(desk, true)},
+      {"UTF-16LE with LF line ends", utf16_file(u"Desk\n"), "", utf16_line(desk, true)},
+      {"UTF-16BE", utf16_file(u"Desk\r\n", false), "", utf16_line(desk, false)},
+      {"UTF-16 mark alone", utf16_file(u""), "", utf16_line(padded(""), true)},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.shape);

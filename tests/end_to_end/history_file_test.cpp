@@ -5,6 +5,7 @@
 #include "run/history.hpp"
 #include "text/general_real_field.hpp"
 #include "tests/end_to_end/e2e.hpp"
+#include "tests/support/utf16.hpp"
 
 namespace corvane::test {
 namespace {
@@ -64,12 +65,7 @@ TEST(HistoryFileTest, ALongNameIsCutToFiftyAndCopiedForward) {
 TEST(HistoryFileTest, AUtf16HistoryStaysUtf16) {
   temp_dir dir;
   const std::u16string name = u"B\u00fcro-PC \U0001F680";
-  auto utf16le = [](std::u16string_view text) {
-    std::string bytes;
-    for (const char16_t u : text) bytes += {static_cast<char>(u & 0xFF), static_cast<char>(u >> 8)};
-    return bytes;
-  };
-  const std::string start = "\xFF\xFE" + utf16le(name + u"\r\n");
+  const std::string start = utf16_file(name + u"\r\n");
   write_file(dir / "corvane.dat", start);
   for (int run = 1; run <= 2; ++run) {
     const run_result r = run_corvane(dir.path(), long_run_input);
@@ -80,7 +76,7 @@ TEST(HistoryFileTest, AUtf16HistoryStaysUtf16) {
     ASSERT_EQ(after.size(), start.size() + run * 68u * 2);
     std::u16string line = name + std::u16string(50 - name.size(), u' ') + u' ';
     line.append(value.begin(), value.end());
-    EXPECT_TRUE(after.ends_with(utf16le(line + u"\r\n")));
+    EXPECT_TRUE(after.ends_with(utf16_bytes(line + u"\r\n")));
   }
 }
 
