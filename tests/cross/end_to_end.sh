@@ -31,13 +31,19 @@ case_dir() {
   echo "$dir"
 }
 
-# run DIR INPUT: runs the program in DIR; sets out, err and status.
-run() {
-  (cd "$1" && printf '%s' "$2" | "${emulator[@]}" "$program" >"$1/.out" 2>"$1/.err")
+# run_under DIR INPUT COMMAND...: runs the program in DIR under COMMAND;
+# sets out, err and status.
+run_under() {
+  local dir=$1 input=$2
+  shift 2
+  (cd "$dir" && printf '%s' "$input" | "$@" "$program" >"$dir/.out" 2>"$dir/.err")
   status=$?
-  out=$(cat "$1/.out")
-  err=$(cat "$1/.err")
+  out=$(cat "$dir/.out")
+  err=$(cat "$dir/.err")
 }
+
+# run DIR INPUT: runs the program in DIR under the emulator.
+run() { run_under "$1" "$2" "${emulator[@]}"; }
 
 # run_with_faults DIR INPUT NAME=VALUE...: run, with the fault shim preloaded
 # into the program under qemu and the settings given.
@@ -46,11 +52,7 @@ run_with_faults() {
   shift 2
   local settings=(-E "LD_PRELOAD=$FAULT_SHIM")
   for setting in "$@"; do settings+=(-E "$setting"); done
-  (cd "$dir" && printf '%s' "$input" | "${emulator[0]}" "${settings[@]}" "${emulator[@]:1}" "$program" \
-    >"$dir/.out" 2>"$dir/.err")
-  status=$?
-  out=$(cat "$dir/.out")
-  err=$(cat "$dir/.err")
+  run_under "$dir" "$input" "${emulator[0]}" "${settings[@]}" "${emulator[@]:1}"
 }
 
 # The console without its times of day and durations.
