@@ -2,7 +2,7 @@
 # Reruns the longest standard counts, 128000 and 256000 digits, side by side
 # (about 2 and 8 minutes on this project's machine), and checks that each run
 # verified itself and that its "pi.out" has the reference digest that
-# run/reference_digests.cpp holds, by sha256sum.
+# verify/reference_digests.cpp holds, by sha256sum.
 #
 #   bench/long_digests.sh [program]      (default build/corvane)
 set -euo pipefail
@@ -25,7 +25,7 @@ wait
 
 failed=0
 for digits in 128000 256000; do
-  reference=$(sed -n "s/.*{$digits, \"\([0-9a-f]\{64\}\)\"}.*/\1/p" run/reference_digests.cpp)
+  reference=$(sed -n "s/.*{$digits, \"\([0-9a-f]\{64\}\)\"}.*/\1/p" verify/reference_digests.cpp)
   digest=$(sha256sum "$work/$digits/pi.out" | cut -d' ' -f1)
   status=$(cat "$work/$digits/status")
   duration=$(sed -n 4p "$work/$digits/pi.tst")

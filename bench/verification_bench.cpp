@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "run/verification.hpp"
+#include "verify/verification.hpp"
 #include "system/system.hpp"
 #include "tests/support/computed_result_file.hpp"
 

@@ -6,11 +6,11 @@
 #include "run/dialogue.hpp"
 #include "run/digit_block.hpp"
 #include "run/exit_status.hpp"
-#include "run/history.hpp"
+#include "run/closing_step.hpp"
 #include "run/progress.hpp"
 #include "run/record_file.hpp"
 #include "run/timing.hpp"
-#include "run/verification.hpp"
+#include "verify/verification.hpp"
 #include "text/console.hpp"
 #include "text/free_form.hpp"
 

@@ -1,4 +1,6 @@
-#include "run/history.hpp"
+#include "history/history_file.hpp"
+#include "history/history_line.hpp"
+#include "run/closing_step.hpp"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 # program checks against, count for count.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-table=$(sed -n 's/.*{\([0-9]*\), "\([0-9a-f]\{64\}\)"}.*/\1 \2/p' run/reference_digests.cpp)
+table=$(sed -n 's/.*{\([0-9]*\), "\([0-9a-f]\{64\}\)"}.*/\1 \2/p' verify/reference_digests.cpp)
 [[ $(wc -l <<<"$table") -eq 9 ]] || { echo "expected nine reference digests, found: $table"; exit 1; }
 failed=0
 while read -r digits digest; do

@@ -1,11 +1,11 @@
-#include "run/verification.hpp"
+#include "verify/verification.hpp"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <vector>
 
-#include "run/sha256.hpp"
+#include "verify/sha256.hpp"
 #include "tests/support/computed_result_file.hpp"
 #include "tests/support/exact_pi.hpp"
 

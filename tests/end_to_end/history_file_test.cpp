@@ -2,7 +2,9 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "run/history.hpp"
+#include "history/history_file.hpp"
+#include "history/history_line.hpp"
+#include "run/closing_step.hpp"
 #include "text/general_real_field.hpp"
 #include "tests/end_to_end/e2e.hpp"
 #include "tests/support/utf16.hpp"

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "run/verification.hpp"
+#include "verify/verification.hpp"
 #include "tests/end_to_end/e2e.hpp"
 
 namespace corvane::test {

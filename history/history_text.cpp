@@ -1,4 +1,4 @@
-#include "run/history_text.hpp"
+#include "history/history_text.hpp"
 
 #include <algorithm>
 

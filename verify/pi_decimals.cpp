@@ -1,6 +1,6 @@
 // The first 1193 decimals of π, which every count of this program computes
 // right up to its last group of four.
-#include "run/verification.hpp"
+#include "verify/verification.hpp"
 
 namespace corvane {
 

@@ -1,8 +1,8 @@
-#include "run/verification.hpp"
+#include "verify/verification.hpp"
 
 #include <algorithm>
 
-#include "run/sha256.hpp"
+#include "verify/sha256.hpp"
 
 namespace corvane {
 namespace {

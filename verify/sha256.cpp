@@ -1,4 +1,4 @@
-#include "run/sha256.hpp"
+#include "verify/sha256.hpp"
 
 namespace corvane {
 namespace {

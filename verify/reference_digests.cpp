@@ -1,7 +1,7 @@
 // The SHA-256 of the whole "pi.out" at the standard counts.  Each was made
 // by runs of this program and found byte-identical across the SSE2 and the
 // portable kernels, gcc and clang, Linux x86-64 and AArch64 and Windows.
-#include "run/verification.hpp"
+#include "verify/verification.hpp"
 
 namespace corvane {
 namespace {

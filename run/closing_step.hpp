@@ -1,0 +1,19 @@
+// The closing step of a run: the short-run notice, or the benchmark value
+// shown and appended to the history.
+#pragma once
+
+#include <cstdint>
+
+namespace corvane {
+
+// True when a run of this duration updates the history (a NaN does not).
+bool history_due(float run_duration);
+
+// accepted digits² × 0.0006 / duration, in binary32, in this order.
+float benchmark_value(std::int32_t accepted_digits, float run_duration);
+
+// Returns only when the run ends with status 0; a failure of the history
+// file ends the run with its own status.
+void update_history(std::int32_t accepted_digits, float run_duration);
+
+}  // namespace corvane
