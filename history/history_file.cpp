@@ -37,8 +37,10 @@ append_opening open_for_appending(const char* path) {
 
 history_failure append_line(system::file file, const history_name& name, std::string_view entry) {
   system::lock(file);
+  const auto size = system::size_of(file);
   const auto tail = system::last_bytes(file, tail_bytes_needed);
-  const bool written = tail && system::write_all(file, separator_before_append(name, *tail) + encoded_line(name, entry));
+  const bool written =
+      size && tail && system::write_all(file, separator_before_append(name, *tail, *size) + encoded_line(name, entry));
   const bool flushed = written && system::flush_to_disk(file);
   system::unlock(file);
   return flushed ? history_failure::none : history_failure::read;

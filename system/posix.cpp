@@ -100,6 +100,12 @@ std::optional<std::string> read_whole(file f) {
   }
 }
 
+std::optional<std::uint64_t> size_of(file f) {
+  struct stat info;
+  if (::fstat(fd_of(f), &info) != 0) return std::nullopt;
+  return static_cast<std::uint64_t>(info.st_size);
+}
+
 std::optional<std::string> last_bytes(file f, std::size_t count) {
   struct stat info;
   if (::fstat(fd_of(f), &info) != 0) return std::nullopt;

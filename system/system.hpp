@@ -43,6 +43,9 @@ bool make_empty(file f);
 // The whole content of a file, from its start; nothing on a read error.
 std::optional<std::string> read_whole(file f);
 
+// The size of a regular file in bytes; nothing when it cannot be told.
+std::optional<std::uint64_t> size_of(file f);
+
 // The last up to `count` bytes of a regular file; nothing on a read error.
 std::optional<std::string> last_bytes(file f, std::size_t count);
 

@@ -168,6 +168,12 @@ std::optional<std::string> read_whole(file f) {
   }
 }
 
+std::optional<std::uint64_t> size_of(file f) {
+  LARGE_INTEGER size{};
+  if (!::GetFileSizeEx(handle_of(f), &size)) return std::nullopt;
+  return static_cast<std::uint64_t>(size.QuadPart);
+}
+
 std::optional<std::string> last_bytes(file f, std::size_t count) {
   LARGE_INTEGER size{};
   if (!::GetFileSizeEx(handle_of(f), &size)) return std::nullopt;

@@ -1,10 +1,13 @@
 #include "history/history_file.hpp"
 #include "history/history_line.hpp"
+#include "history/result_lines.hpp"
 #include "run/closing_step.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
+#include <vector>
 
 #include "tests/support/utf16.hpp"
 
@@ -97,41 +100,199 @@ TEST(HistoryTest, ALineLongerThanAnyBlockIsOneLine) {
   EXPECT_EQ(display_name(name_of(file, 65536)), std::string(50, 'z'));
 }
 
-// The appended line keeps the file one text: its encoding, its line end, and
-// a line of its own after a last line left open.
+// One text in one of the forms a history file takes: `text` uses '\n' for
+// the form's line end.
+struct file_form {
+  const char* label;
+  history_encoding encoding;
+  bool crlf;
+
+  std::string bytes(const std::string& text) const {
+    std::u16string units;
+    for (const char c : text) {
+      if (c == '\n' && crlf) units += u'\r';
+      units += static_cast<char16_t>(static_cast<unsigned char>(c));
+    }
+    if (encoding == history_encoding::bytes) return std::string(units.begin(), units.end());
+    return utf16_bytes(units, encoding == history_encoding::utf16le);
+  }
+  std::string start() const {
+    return encoding == history_encoding::bytes ? "" : utf16_file(u"", encoding == history_encoding::utf16le);
+  }
+  std::string nuls(std::size_t units) const { return std::string(units * (is_utf16(encoding) ? 2 : 1), '\0'); }
+};
+
+// The file as a run leaves it: what it held, then the new line.
+std::string after_append(const std::string& file, const std::string& entry) {
+  const history_name name = name_of(file);
+  const std::string last = file.substr(file.size() > tail_bytes_needed ? file.size() - tail_bytes_needed : 0);
+  return file + separator_before_append(name, last, file.size()) + encoded_line(name, entry);
+}
+
+// The appended line keeps the file one text: every byte already there stays,
+// the new line has the file's encoding and line end and a line of its own,
+// and the name survives what a crash or another tool left at the end.
 TEST(HistoryTest, TheNewLineTakesTheFilesForm) {
   const std::string entry = history_entry(600.0f);
-  const std::string desk = padded("Desk");
-  auto utf16_line = [&](const std::string& name, bool little) {
-    std::u16string units(name.begin(), name.end());
-    units.append(entry.begin(), entry.end());
-    return utf16_bytes(units + u"\r\n", little);
+  const std::string desk = padded("Desk") + entry;
+  const file_form forms[] = {
+      {"LF", history_encoding::bytes, false},
+      {"CR LF, as Notepad and cmd write it", history_encoding::bytes, true},
+      {"UTF-16LE with CR LF, as PowerShell 5 writes it", history_encoding::utf16le, true},
+      {"UTF-16LE with LF", history_encoding::utf16le, false},
+      {"UTF-16BE with CR LF", history_encoding::utf16be, true},
   };
+  for (const file_form& form : forms) {
+    SCOPED_TRACE(form.label);
+    const std::string file = form.start() + form.bytes("Old\nDesk\n");
+    const std::string open = form.start() + form.bytes("Old\nDesk");
+    struct row {
+      const char* label;
+      std::string file, expected;
+    };
+    std::vector<row> rows = {
+        {"the last line ended", file, file + form.bytes(desk + "\n")},
+        {"the last line open", open, open + form.bytes("\n" + desk + "\n")},
+        {"NUL debris of a cut append", file + form.nuls(67), file + form.nuls(67) + form.bytes("\n" + desk + "\n")},
+        {"NUL debris after an open line", open + form.nuls(3), open + form.nuls(3) + form.bytes("\n" + desk + "\n")},
+        {"a NUL line before the last", form.start() + form.bytes("Old\n") + form.nuls(5) + form.bytes("\nDesk\n"),
+         form.start() + form.bytes("Old\n") + form.nuls(5) + form.bytes("\nDesk\n" + desk + "\n")},
+    };
+    if (is_utf16(form.encoding)) {
+      rows.push_back({"a torn unit", file + "A", file + "A" + '\0' + form.bytes("\n" + desk + "\n")});
+      rows.push_back({"an odd run of NUL bytes", file + std::string(5, '\0'),
+                      file + std::string(6, '\0') + form.bytes("\n" + desk + "\n")});
+    }
+    for (const row& r : rows) EXPECT_EQ(after_append(r.file, entry), r.expected) << r.label;
+  }
+
+  // Files that have no line end yet: a Windows tool's UTF-16 gets CR LF.
+  const std::string empty_name = padded("") + entry;
+  const file_form utf16le{"", history_encoding::utf16le, true}, utf16be{"", history_encoding::utf16be, true};
   struct row {
-    const char* shape;
-    std::string file, separator, line;
+    const char* label;
+    std::string file, expected;
   };
   const row rows[] = {
-      {"LF", "Old\nDesk\n", "", desk + entry + "\n"},
-      {"CR LF, as Notepad and cmd write it", "Old\r\nDesk\r\n", "", desk + entry + "\r\n"},
-      {"LF after a CR LF line", "Old\r\nDesk\n", "", desk + entry + "\n"},
-      {"no line end at all", "Desk", "\n", desk + entry + "\n"},
-      {"CR LF, the last line open", "Old\r\nDesk", "\r\n", desk + entry + "\r\n"},
-      {"empty", "", "", padded("") + entry + "\n"},
-      {"a UTF-8 mark alone", "\xEF\xBB\xBF", "", padded("") + entry + "\n"},
-      {"UTF-16LE", utf16_file(u"Desk\r\n"), "", utf16_line(desk, true)},
-      {"UTF-16LE, the last line open", utf16_file(u"Desk"), utf16_bytes(u"\r\n"), utf16_line(desk, true)},
-      {"UTF-16LE with LF line ends", utf16_file(u"Desk\n"), "", utf16_line(desk, true)},
-      {"UTF-16BE", utf16_file(u"Desk\r\n", false), "", utf16_line(desk, false)},
-      {"UTF-16 mark alone", utf16_file(u""), "", utf16_line(padded(""), true)},
+      {"empty", "", empty_name + "\n"},
+      {"a UTF-8 mark alone", "\xEF\xBB\xBF", "\xEF\xBB\xBF" + empty_name + "\n"},
+      {"LF after a CR LF line", "Old\r\nDesk\n", "Old\r\nDesk\n" + desk + "\n"},
+      {"one open line", "Desk", "Desk\n" + desk + "\n"},
+      {"NUL bytes alone", std::string(4, '\0'), std::string(4, '\0') + "\n" + empty_name + "\n"},
+      {"a UTF-16 mark alone", utf16_file(u""), utf16_file(u"") + utf16le.bytes(empty_name + "\n")},
+      {"one open UTF-16 line", utf16_file(u"Desk", false), utf16_file(u"Desk", false) + utf16be.bytes("\n" + desk + "\n")},
+      {"a UTF-16 mark and a torn unit", utf16_file(u"") + "D", utf16_file(u"") + "D" + '\0' + utf16le.bytes("\n" + empty_name + "\n")},
   };
-  for (const row& r : rows) {
-    SCOPED_TRACE(r.shape);
-    const history_name name = name_of(r.file);
-    const std::string last = r.file.substr(r.file.size() > tail_bytes_needed ? r.file.size() - tail_bytes_needed : 0);
-    EXPECT_EQ(separator_before_append(name, last), r.separator);
-    EXPECT_EQ(encoded_line(name, entry), r.line);
+  for (const row& r : rows) EXPECT_EQ(after_append(r.file, entry), r.expected) << r.label;
+}
+
+TEST(HistoryTest, DebrisIsNoName) {
+  struct row {
+    std::string file, name;
+  };
+  const row rows[] = {
+      {"Old\nDesk\n" + std::string(67, '\0'), "Desk"},
+      {"Old\nDesk" + std::string(3, '\0'), "Desk"},
+      {"Old\n" + std::string(3, '\0') + "\nDesk\n", "Desk"},
+      {"Desk\n" + std::string(3, '\0') + "\n", std::string(3, '\0')},  // a NUL line that text follows is a line
+      {std::string(9, '\0'), ""},
+      {utf16_file(u"Desk\r\n") + std::string(8, '\0'), "Desk"},
+      {utf16_file(u"Desk\r\n") + "X", "Desk"},  // a torn unit
+      {utf16_file(u"Desk\r\n") + std::string(3, '\0'), "Desk"},
+      {"Desk\r", "Desk"},  // half of a torn CR LF
+  };
+  for (const row& r : rows)
+    for (std::size_t block : {std::size_t{1}, std::size_t{7}, std::size_t{65536}})
+      EXPECT_EQ(display_name(name_of(r.file, block)), r.name) << testing::PrintToString(r.file) << " in blocks of " << block;
+}
+
+// Every line of a history, in every form, as the reader of results sees it.
+std::vector<result_line> results_of(const std::string& file, std::size_t block) {
+  std::vector<result_line> lines;
+  result_line_reader reader(
+      [](void* context, const result_line& line) { static_cast<std::vector<result_line>*>(context)->push_back(line); },
+      &lines);
+  for (std::size_t i = 0; i < file.size(); i += block) reader.feed(std::string_view(file).substr(i, block));
+  reader.finish();
+  return lines;
+}
+
+TEST(HistoryTest, ResultLinesInEveryForm) {
+  const std::string desk = padded("Desk PC");
+  const std::string text = "Desk PC\n" + desk + "    600.0000    \n" + "a note\n\n" + desk + "   0.3932160E+08\n" +
+                           padded("Old, \"quoted\"") + " ***************\n" + padded("Neg") + "   -12.5\n" +
+                           std::string(50, ' ') + "    600.0000    \n" + desk + " 600.0000 x\n" + desk + "600.0\n" +
+                           desk + "    1.E+03\n" + std::string(70, 'L') + "\n" + desk + "    30000.00    ";
+  struct expected {
+    bool is_result;
+    std::string name, field;
+    double value;
+  };
+  const expected lines[] = {
+      {false, "", "", 0},
+      {true, "Desk PC", "600.0000", 600},
+      {false, "", "", 0},
+      {false, "", "", 0},
+      {true, "Desk PC", "0.3932160E+08", 39321600},
+      {false, "", "", 0},  // asterisks
+      {true, "Neg", "-12.5", -12.5},
+      {true, "", "600.0000", 600},
+      {false, "", "", 0},  // text after the field
+      {false, "", "", 0},  // no blank after the name field
+      {true, "Desk PC", "1.E+03", 1000},
+      {false, "", "", 0},
+      {true, "Desk PC", "30000.00", 30000},  // the last line open
+  };
+  const file_form forms[] = {
+      {"LF", history_encoding::bytes, false},
+      {"CR LF", history_encoding::bytes, true},
+      {"UTF-16LE", history_encoding::utf16le, true},
+      {"UTF-16BE with LF", history_encoding::utf16be, false},
+  };
+  for (const file_form& form : forms) {
+    for (const std::string& file : {form.start() + form.bytes(text), form.start() + form.bytes(text + "\n") + form.nuls(9),
+                                    std::string(form.encoding == history_encoding::bytes ? "\xEF\xBB\xBF" : "") +
+                                        form.start() + form.bytes(text)}) {
+      for (std::size_t block : {std::size_t{1}, std::size_t{5}, std::size_t{65536}}) {
+        SCOPED_TRACE(std::string(form.label) + " in blocks of " + std::to_string(block));
+        const auto got = results_of(file, block);
+        ASSERT_EQ(got.size(), std::size(lines));
+        for (std::size_t i = 0; i < got.size(); ++i) {
+          EXPECT_EQ(got[i].is_result, lines[i].is_result) << "line " << i + 1;
+          EXPECT_EQ(got[i].name, lines[i].name) << "line " << i + 1;
+          EXPECT_EQ(got[i].field, lines[i].field) << "line " << i + 1;
+          EXPECT_EQ(got[i].value, lines[i].value) << "line " << i + 1;
+        }
+      }
+    }
   }
+  // A UTF-16 name field is 50 units, a UTF-8 one 50 bytes.
+  const std::u16string rocket = u"\U0001F680 B\u00fcro";
+  const std::u16string utf16_line = rocket + std::u16string(50 - rocket.size(), u' ') + u"    600.0000    ";
+  const auto utf16 = results_of(utf16_file(utf16_line), 3);
+  ASSERT_EQ(utf16.size(), 1u);
+  EXPECT_EQ(utf16[0].name, "\xF0\x9F\x9A\x80 B\xC3\xBCro");
+  const std::string utf8 = "\xF0\x9F\x9A\x80 B\xC3\xBCro";
+  const auto bytes = results_of(utf8 + std::string(50 - utf8.size(), ' ') + "    600.0000    \n", 3);
+  ASSERT_EQ(bytes.size(), 1u);
+  EXPECT_TRUE(bytes[0].is_result);
+  EXPECT_EQ(bytes[0].name, utf8);
+}
+
+TEST(HistoryTest, FieldValues) {
+  struct row {
+    const char* field;
+    std::optional<double> value;
+  };
+  const row rows[] = {
+      {"    600.0000    ", 600},   {"   0.3932160E+08", 39321600}, {"  0.62500000E-01", 0.0625},
+      {"    1234567.    ", 1234567}, {"-0.5", -0.5},               {".5", 0.5},
+      {"***************", {}},    {"", {}},                       {"   ", {}},
+      {"600", {}},                {"6.0.0", {}},                  {"1.0E5", {}},
+      {"1.0E+", {}},              {"1.0 2.0", {}},                {"nan", {}},
+      {"-.", {}},                 {"+1.0", {}},                   {"1.0e+05", {}},
+  };
+  for (const row& r : rows) EXPECT_EQ(field_value(r.field), r.value) << '"' << r.field << '"';
 }
 
 }  // namespace

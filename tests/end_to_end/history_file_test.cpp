@@ -82,6 +82,35 @@ TEST(HistoryFileTest, AUtf16HistoryStaysUtf16) {
   }
 }
 
+// What a power cut or a torn write left at the end of the file stays as it
+// is; the name comes from the last line before it, and the new line is
+// whole and aligned after it.
+TEST(HistoryFileTest, DebrisAtTheEndKeepsTheNameAndEveryByte) {
+  struct row {
+    const char* label;
+    std::string start;
+    bool utf16;
+  };
+  const row rows[] = {
+      {"NUL debris", "Old\nDesk\n" + std::string(67, '\0'), false},
+      {"a torn UTF-16 unit", utf16_file(u"Old\r\nDesk\r\n") + "\x20", true},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.label);
+    temp_dir dir;
+    write_file(dir / "corvane.dat", r.start);
+    const run_result run = run_corvane(dir.path(), long_run_input);
+    ASSERT_EQ(run.status, 0) << run.out;
+    const std::string value = general_real_field(expected_value(dir), 15, 7);
+    EXPECT_EQ(last_line(run), "Benchmark value for Desk is " + value);
+    const std::string line = "Desk" + std::string(46, ' ') + " " + value;
+    const std::string expected =
+        r.utf16 ? r.start + '\0' + utf16_bytes(u"\r\n" + std::u16string(line.begin(), line.end()) + u"\r\n")
+                : r.start + "\n" + line + "\n";
+    EXPECT_EQ(read_file(dir / "corvane.dat"), expected);
+  }
+}
+
 // The new line is on the disk before the run ends: the history file is
 // flushed after the append, and nothing is written to it after the flush.
 TEST(HistoryFileTest, TheAppendedLineIsFlushedToTheDisk) {

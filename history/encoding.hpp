@@ -1,0 +1,27 @@
+// The encodings a history file comes in: plain bytes (ASCII or UTF-8,
+// perhaps after a UTF-8 byte-order mark), or UTF-16 after its byte-order
+// mark, as Windows PowerShell 5 writes it.  Text is held as code units:
+// bytes of the file in a byte file, UTF-16 units in a UTF-16 one.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace corvane {
+
+enum class history_encoding { bytes, utf16le, utf16be };
+
+inline bool is_utf16(history_encoding e) { return e != history_encoding::bytes; }
+
+inline constexpr std::string_view utf8_mark = "\xEF\xBB\xBF";
+inline constexpr std::string_view utf16le_mark = "\xFF\xFE";
+inline constexpr std::string_view utf16be_mark = "\xFE\xFF";
+
+// Code units as the file's bytes.
+std::string encoded(std::u16string_view units, history_encoding encoding);
+
+// Code units as UTF-8 text: a byte file's bytes as they stand, UTF-16 as
+// UTF-8, a surrogate without its partner as U+FFFD.
+std::string utf8_text(std::u16string_view units, history_encoding encoding);
+
+}  // namespace corvane

@@ -1,0 +1,90 @@
+#include "history/history_lines.hpp"
+
+#include <algorithm>
+
+namespace corvane {
+
+void history_lines::feed(std::string_view bytes) {
+  if (!encoding_known_) {
+    const std::size_t taken = std::min(bytes.size(), 3 - head_.size());
+    head_.append(bytes.substr(0, taken));
+    bytes.remove_prefix(taken);
+    if (head_.size() < 3) return;
+    decide_encoding();
+  }
+  if (encoding_ == history_encoding::bytes) {
+    for (const char c : bytes) take(static_cast<unsigned char>(c));
+  } else {
+    for (const char c : bytes) take_byte(static_cast<unsigned char>(c));
+  }
+}
+
+void history_lines::decide_encoding() {
+  encoding_known_ = true;
+  std::string_view rest = head_;
+  if (rest.starts_with(utf16le_mark)) {
+    encoding_ = history_encoding::utf16le;
+    rest.remove_prefix(utf16le_mark.size());
+  } else if (rest.starts_with(utf16be_mark)) {
+    encoding_ = history_encoding::utf16be;
+    rest.remove_prefix(utf16be_mark.size());
+  } else if (rest.starts_with(utf8_mark)) {
+    rest.remove_prefix(utf8_mark.size());
+  }
+  for (const char c : rest) take_byte(static_cast<unsigned char>(c));
+}
+
+void history_lines::take_byte(unsigned char byte) {
+  if (encoding_ == history_encoding::bytes) return take(byte);
+  if (pending_byte_ < 0) {
+    pending_byte_ = byte;
+    return;
+  }
+  const auto first = static_cast<unsigned>(pending_byte_);
+  pending_byte_ = -1;
+  take(static_cast<char16_t>(encoding_ == history_encoding::utf16le ? first | (byte << 8) : (first << 8) | byte));
+}
+
+void history_lines::take(char16_t unit) {
+  if (unit == 0) {
+    ++nul_run_;  // debris, unless text follows
+    return;
+  }
+  for (; nul_run_ > 0; --nul_run_) add(0);
+  if (unit == u'\n') return end_line(true);
+  add(unit);
+}
+
+void history_lines::add(char16_t unit) {
+  if (current_.size() < kept_) current_ += unit;
+  previous_ = unit;
+  ++current_length_;
+}
+
+void history_lines::end_line(bool ended) {
+  // A CR at the end of an open last line is half of a torn CR LF.
+  const bool after_cr = current_length_ > 0 && previous_ == u'\r';
+  const bool crlf = ended && after_cr;
+  std::size_t length = current_length_;
+  if (after_cr) {
+    --length;
+    if (current_.size() > length) current_.pop_back();
+  }
+  if (ended) {
+    saw_line_end_ = true;
+    last_crlf_ = crlf;
+  }
+  each_(context_, {current_, length, crlf, ended});
+  current_.clear();
+  current_length_ = 0;
+  previous_ = 0;
+}
+
+void history_lines::finish() {
+  if (!encoding_known_) decide_encoding();
+  nul_run_ = 0;
+  pending_byte_ = -1;
+  if (current_length_ > 0) end_line(false);
+}
+
+}  // namespace corvane
