@@ -94,7 +94,10 @@ std::string version_text() {
          "compiler: " + compiler() + "\n" +
          "target: " + target() + "\n" +
          "kernels: " + kernel_name() + "\n" +
-         "build type: " CORVANE_BUILD_TYPE "\n";
+         "build type: " CORVANE_BUILD_TYPE "\n"
+         "\n"
+         "Copyright (C) 2026 The Corvane developers\n"
+         "License: MIT\n";
 }
 
 std::string refusal_line(std::string_view argument) {

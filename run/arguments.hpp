@@ -12,7 +12,8 @@ namespace corvane {
 // The usage text of --help, each line ending in a line feed.
 std::string usage_text();
 
-// The text of --version: "corvane 1.0", then what names the build.
+// The text of --version: "corvane 1.0", what names the build, and as GNU
+// programs end it, the copyright and the licence.
 std::string version_text();
 
 // The line for an argument that is not understood.

@@ -88,12 +88,13 @@ else fail "console differs from the host's"; fi
 # --- the command line: answers without a run, refusals with status 2
 dir=$(case_dir arguments)
 version=$(cd "$dir" && "${emulator[@]}" "$program" --version </dev/null 2>&1 | tr -d '\r')
-[[ "$(head -n 1 <<<"$version")" == "corvane 1.0" ]] || fail "--version says: $version"
+[[ "$(head -n 1 <<<"$version")" == "corvane 1.0" && "$(tail -n 1 <<<"$version")" == "License: MIT" ]] \
+  || fail "--version says: $version"
 (cd "$dir" && "${emulator[@]}" "$program" --speed </dev/null >/dev/null 2>&1)
 refused=$?
 if [[ $refused -ne 2 ]]; then fail "an unknown option: status $refused"
 elif [[ -n "$(ls -A "$dir")" ]]; then fail "the arguments left files behind"
-else pass "the command line: $(tail -n 3 <<<"$version" | head -n 2 | tr '\n' ' ')"; fi
+else pass "the command line: $(grep -E '^(kernels|build type):' <<<"$version" | tr '\n' ' ')"; fi
 
 # --- pi.out byte for byte as the host program writes it
 for digits in 1000 4001 16000; do

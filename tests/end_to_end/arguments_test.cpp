@@ -52,6 +52,7 @@ TEST(ArgumentsTest, VersionNamesTheBuild) {
   for (const char* fact : {"\ncompiler: ", "\ntarget: ", "\nkernels: ", "\nbuild type: "})
     EXPECT_NE(text.find(fact), std::string::npos) << fact;
   EXPECT_NE(text.find("x86-64 Linux"), std::string::npos);
+  EXPECT_TRUE(text.ends_with("\nCopyright (C) 2026 The Corvane developers\nLicense: MIT\n")) << text;
 }
 
 }  // namespace
