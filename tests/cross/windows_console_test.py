@@ -1,0 +1,140 @@
+#!/usr/bin/env python3
+"""The Windows program in a real console: wine behind a pseudo-terminal.
+
+Behind a pty, wine gives the program a Windows console that it renders on
+the terminal, so this is the program's console path as a user sees it:
+WriteConsoleW, the status line, the dialogue with Enter typed as a carriage
+return.  The terminal is raw, so that the CR reaches the console as typed,
+and wide, so that no line wraps.  Standard input stays open until the
+program ends.
+
+    windows_console_test.py CORVANE_EXE WINE [WINE ARGS...]
+
+Prints one line a check and exits non-zero when one fails.
+"""
+import os
+import pty
+import re
+import select
+import signal
+import struct
+import sys
+import tempfile
+import time
+
+DIGITS = 40000
+TIMEOUT = 300
+NAME = "B\u00fcro-PC \u2013 wine"
+
+
+def run_in_console(command, directory, answers):
+    """Runs command in a console; types each answer after each prompt.
+    Returns the bytes the terminal received and the exit status."""
+    pid, fd = pty.fork()
+    if pid == 0:
+        import fcntl
+        import termios
+        import tty
+        tty.setraw(0)
+        fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", 50, 200, 0, 0))
+        os.chdir(directory)
+        os.execvpe(command[0], command, dict(os.environ, WINEDEBUG="-all", TERM="xterm"))
+    received, typed, started = b"", 0, time.monotonic()
+    while time.monotonic() - started < TIMEOUT:
+        ready, _, _ = select.select([fd], [], [], 0.2)
+        if ready:
+            try:
+                data = os.read(fd, 65536)
+            except OSError:  # the program ended: the terminal is gone
+                break
+            if not data:
+                break
+            received += data
+        if typed < len(answers) and received.count(b"256000] ") + received.count(b"256000]\x1b") > typed:
+            os.write(fd, answers[typed].encode() + b"\r")
+            typed += 1
+    else:
+        os.kill(pid, signal.SIGKILL)
+    _, status = os.waitpid(pid, 0)
+    os.close(fd)
+    return received, os.waitstatus_to_exitcode(status)
+
+
+def screen_lines(received):
+    """The lines as the terminal shows them: the console's cursor moves
+    become blanks, a CR starts the line again, and trailing blanks (which
+    the console may send as an erase) are dropped."""
+    text = received.decode("utf-8", errors="replace")
+    text = re.sub(r"\x1b\[(\d*)C", lambda m: " " * int(m.group(1) or 1), text)
+    text = re.sub(r"\x1b\[[0-9;?]*[A-Za-z]", "", text)
+    lines = []
+    for line in text.split("\r\n"):
+        lines.append(line.split("\r")[-1].rstrip())
+    return lines
+
+
+def main():
+    exe, wine = os.path.realpath(sys.argv[1]), sys.argv[2:]
+    failures = []
+
+    def check(ok, what):
+        print(("ok: " if ok else "FAIL: ") + what)
+        if not ok:
+            failures.append(what)
+
+    with tempfile.TemporaryDirectory() as directory:
+        with open(os.path.join(directory, "corvane.dat"), "w", encoding="utf-8", newline="") as history:
+            history.write(NAME + "\r\n")
+        received, status = run_in_console(wine + [exe], directory, ["3", "300000", str(DIGITS)])
+        lines = screen_lines(received)
+        with open(os.path.join(directory, "corvane.dat"), encoding="utf-8", newline="") as history:
+            history_lines = history.read().split("\r\n")
+
+    check(status == 0, f"the run ends with status 0 (got {status})")
+    prompt = "Enter number of digits for pi [4;256000]"
+    expected_dialogue = [
+        "Corvane -- computing power benchmark based on Machin's pi number computing",
+        "algorithm.",
+        "",
+        prompt + " 3",
+        "           3  has been entered.",
+        prompt + " 300000",
+        "      300000  has been entered.",
+        "You misspelled. 256000 is maximum. Retry, please.",
+        prompt + f" {DIGITS}",
+        f"       {DIGITS}  has been entered.",
+        f"       {DIGITS}  has been accepted.",
+    ]
+    start = lines.index(expected_dialogue[0]) if expected_dialogue[0] in lines else -1
+    help_end = lines.index("Hit Ctrl+D to quit.") + 2 if "Hit Ctrl+D to quit." in lines else -1
+    dialogue = lines[start:start + 3] + lines[help_end:help_end + 8] if start >= 0 and help_end > 0 else []
+    check(dialogue == expected_dialogue, "the dialogue: help text, prompts typed with Enter as CR, the refusals")
+    if dialogue != expected_dialogue:
+        print("\n".join(lines[:40]))
+
+    raw = received.decode("utf-8", errors="replace")
+    shown = re.findall(r"arctg\(1/5\): (\d+)% of (\d+) term pairs, [\d.]+ s elapsed", raw)
+    check(len(shown) >= 2 and int(shown[-1][0]) > int(shown[0][0]),
+          f"the status line follows the 1/5 series ({len(shown)} updates)")
+    check(re.search(r"arctg\(1/239\): \d+% of \d+ term pairs", raw) is not None, "the status line follows the 1/239 series")
+    check(" Calculating arctg(1/239)." in lines and " Computing arctg(1/5)*4." in lines,
+          "the status line is erased before the next console line")
+    check(not any("term pairs" in line for line in lines), "no status line is left on the screen")
+
+    verdict = "corvane: pi.out verified: \u03c0 right to the 1193rd decimal; " \
+              f"{DIGITS} digits have no reference to compare with"
+    check(verdict in lines, "the verdict shows \u03c0 in UTF-8")
+
+    benchmark = [line for line in lines if line.startswith("Benchmark value for ")]
+    check(len(benchmark) == 1 and re.fullmatch(re.escape(f"Benchmark value for {NAME} is") + r" +[\d.]+", benchmark[0]),
+          f"the benchmark line shows the UTF-8 name: {benchmark}")
+    appended = history_lines[1] if len(history_lines) > 1 else ""
+    check(appended.startswith(NAME) and len(appended.encode("utf-8")) == 66,
+          "the history line is appended under the name, 66 bytes")
+
+    print(f"{len(failures)} failed")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
