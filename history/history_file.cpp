@@ -1,49 +1,71 @@
 #include "history/history_file.hpp"
 
-namespace corvane {
+#include <chrono>
+#include <thread>
 
-name_reading read_environment_name(const char* path) {
-  const auto file = system::open_for_reading(path);
-  if (!file) return {history_failure::open_for_reading, {}};
-  if (!system::is_regular(*file)) {
-    // A directory or a device is no history; a device may never end.
-    system::close(*file);
-    return {history_failure::open_for_reading, {}};
+namespace corvane {
+namespace {
+
+// Takes the lock, polling for a second before waiting in silence.
+void lock_waiting(system::file file, const std::function<void()>& waiting) {
+  const auto patience = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+  while (std::chrono::steady_clock::now() < patience) {
+    if (system::try_lock(file)) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
+  if (waiting) waiting();
+  system::lock(file);
+}
+
+}  // namespace
+
+std::variant<history_file, history_failure> history_file::open(const char* path,
+                                                               const std::function<void()>& waiting) {
+  const auto reading = system::open_for_reading(path);
+  if (!reading) return history_failure::open_for_reading;
+  if (!system::is_regular(*reading)) {
+    // A directory or a device is no history; a device may never end.
+    system::close(*reading);
+    return history_failure::open_for_reading;
+  }
+  const auto appending = system::open_for_appending(path);
+  if (!appending || !system::is_regular(*appending)) {
+    if (appending) system::close(*appending);
+    system::close(*reading);
+    return history_failure::open_for_appending;
+  }
+  lock_waiting(*appending, waiting);
+  return history_file(*reading, *appending);
+}
+
+std::variant<history_name, history_failure> history_file::read_name() {
+  // Read through the locked handle: on Windows a lock keeps out every other
+  // handle, this process's own too.
   last_line_scanner scanner;
   char block[65536];
   for (;;) {
-    const std::ptrdiff_t got = system::read_some(*file, block, sizeof block);
+    const std::ptrdiff_t got = system::read_some(appending_, block, sizeof block);
     if (got == 0) break;
-    if (got < 0) {
-      system::close(*file);
-      return {history_failure::read, {}};
-    }
+    if (got < 0) return history_failure::read;
     scanner.feed(std::string_view(block, static_cast<std::size_t>(got)));
   }
-  if (!system::close(*file)) return {history_failure::close, {}};
-  return {history_failure::none, scanner.name()};
+  if (!system::close(reading_)) return history_failure::close;
+  return scanner.name();
 }
 
-append_opening open_for_appending(const char* path) {
-  const auto file = system::open_for_appending(path);
-  if (!file) return {history_failure::open_for_appending, {}};
-  if (!system::is_regular(*file)) {
-    system::close(*file);
-    return {history_failure::open_for_appending, {}};
+std::optional<history_failure> history_file::append(const history_name& name, std::string_view entry) {
+  const auto size = system::size_of(appending_);
+  const auto tail = system::last_bytes(appending_, tail_bytes_needed);
+  bool done = false;
+  if (size && tail) {
+    done = system::append_all(appending_, separator_before_append(name, *tail, *size) + encoded_line(name, entry));
+    // No part of a line may stay: the next run would take it as the name.
+    if (!done) system::truncate_to(appending_, *size);
+    done = done && system::flush_to_disk(appending_);
   }
-  return {history_failure::none, *file};
-}
-
-history_failure append_line(system::file file, const history_name& name, std::string_view entry) {
-  system::lock(file);
-  const auto size = system::size_of(file);
-  const auto tail = system::last_bytes(file, tail_bytes_needed);
-  const bool written =
-      size && tail && system::write_all(file, separator_before_append(name, *tail, *size) + encoded_line(name, entry));
-  const bool flushed = written && system::flush_to_disk(file);
-  system::unlock(file);
-  return flushed ? history_failure::none : history_failure::read;
+  system::unlock(appending_);
+  if (!done) return history_failure::read;
+  return std::nullopt;
 }
 
 }  // namespace corvane

@@ -4,21 +4,31 @@
 #include "history/history_file.hpp"
 #include "history/history_line.hpp"
 #include "run/exit_status.hpp"
+#include "run/timing.hpp"
 #include "text/console.hpp"
+#include "text/terminal_text.hpp"
 
 namespace corvane {
 namespace {
 
-void stop_unless_done(history_failure failure) {
+[[noreturn]] void stop_on(history_failure failure) {
   switch (failure) {
-    case history_failure::none: return;
-    case history_failure::open_for_reading:
-      stop_run(status_open_history, "Error opening corvane.dat for reading");
+    case history_failure::open_for_reading: stop_run(status_open_history, "Error opening corvane.dat for reading");
     case history_failure::read: stop_run(status_history_io, "Error reading/writing benchmark file.");
     case history_failure::close: stop_run(status_close_history, "Error closing corvane.dat");
-    case history_failure::open_for_appending:
-      stop_run(status_append_history, "Error opening corvane.dat for writing");
+    case history_failure::open_for_appending: stop_run(status_append_history, "Error opening corvane.dat for writing");
   }
+  stop_run(status_history_io, "Error reading/writing benchmark file.");
+}
+
+template <typename T>
+T value_or_stop(std::variant<T, history_failure> outcome) {
+  if (const auto* failure = std::get_if<history_failure>(&outcome)) stop_on(*failure);
+  return std::get<T>(std::move(outcome));
+}
+
+void tell_waiting() {
+  if (error_is_terminal()) error_line("corvane: waiting for another run to finish with corvane.dat");
 }
 
 }  // namespace
@@ -36,13 +46,12 @@ void update_history(std::int32_t accepted_digits, float run_duration) {
     return;
   }
   const float value = benchmark_value(accepted_digits, run_duration);
-  const name_reading reading = read_environment_name(history_file_name);
-  stop_unless_done(reading.failure);
-  const append_opening opening = open_for_appending(history_file_name);
-  stop_unless_done(opening.failure);
+  if (const auto warning = disturbed_clock_warning()) error_line(*warning);
+  history_file file = value_or_stop(history_file::open(history_file_name, tell_waiting));
+  const history_name name = value_or_stop(file.read_name());
   console_line("");
-  console_line(benchmark_line(display_name(reading.name), value));
-  stop_unless_done(append_line(opening.file, reading.name, history_entry(value)));
+  console_line(benchmark_line(terminal_text(display_name(name)), value));
+  if (const auto failure = file.append(name, history_entry(value))) stop_on(*failure);
 }
 
 }  // namespace corvane

@@ -2,10 +2,13 @@
 #include <vector>
 
 #include "run/arguments.hpp"
+#include "run/exit_status.hpp"
 #include "run/run_flow.hpp"
+#include "system/system.hpp"
 
 int main(int argc, char** argv) {
+  corvane::system::prepare_process();
   const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-  if (const auto status = corvane::answer_arguments(arguments)) return *status;
-  return corvane::run_benchmark();
+  if (const auto status = corvane::answer_arguments(arguments)) return corvane::final_status(*status);
+  return corvane::final_status(corvane::run_benchmark());
 }

@@ -15,4 +15,12 @@ void stop_run(int status, std::string_view console_message) {
   std::exit(status);
 }
 
+int final_status(int status) {
+  const auto failure = output_failure();
+  if (status != 0 || !failure) return status;
+  error_line("corvane: standard output failed: " + *failure);
+  error_line(status_report(status_write_error));
+  return status_write_error;
+}
+
 }  // namespace corvane

@@ -25,4 +25,9 @@ std::string status_report(int status);
 
 [[noreturn]] void stop_run(int status, std::string_view console_message);
 
+// The status of a program that would end with `status`: 903 instead of 0
+// when standard output lost a line, told on standard error.  The files and
+// the history are complete by then.
+int final_status(int status);
+
 }  // namespace corvane

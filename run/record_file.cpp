@@ -1,12 +1,22 @@
 #include "run/record_file.hpp"
 
 #include "run/exit_status.hpp"
+#include "text/console.hpp"
 
 namespace corvane {
 
-std::optional<record_file> record_file::open(const char* name) {
+std::variant<record_file, std::string> record_file::open(const char* name, const record_file* other) {
   const auto file = system::open_record(name);
-  if (!file) return std::nullopt;
+  if (!file) return "corvane: " + std::string(name) + ": " + system::last_error();
+  auto refuse = [&](std::string reason) {
+    system::close(*file);
+    return reason;
+  };
+  if (!system::is_regular(*file)) return refuse("corvane: " + std::string(name) + " is not a regular file");
+  if (other && system::same_file(*file, other->file_))
+    return refuse("corvane: pi.tst and pi.out are one file, so each would overwrite the other");
+  // Taken before either file is emptied; the process end releases it.
+  if (!system::try_lock(*file)) return refuse(std::string(output_files_busy));
   return record_file(*file);
 }
 
@@ -15,10 +25,14 @@ bool record_file::write(std::string_view text) {
     if (!system::make_empty(file_)) return false;
     emptied_ = true;
   }
-  return system::write_all(file_, text);
+  if (!system::write_all(file_, text)) return false;
+  written_ += text.size();
+  return true;
 }
 
-std::optional<std::string> record_file::read_back() const { return system::read_whole(file_); }
+std::optional<std::string> record_file::read_back() const {
+  return system::read_from_start(file_, static_cast<std::size_t>(written_) + 1);
+}
 
 void write_or_stop(record_file& file, std::string_view text) {
   if (!file.write(text)) stop_run(status_write_error, "Write error.");

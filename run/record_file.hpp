@@ -1,10 +1,14 @@
-// An output file of the run ("pi.tst", "pi.out"): opened once for reading
-// and writing, or for reading alone when writing is refused, and rewritten
+// An output file of the run ("pi.tst", "pi.out"): a regular file, opened
+// once for reading and writing (or for reading alone when writing is
+// refused), held under an exclusive lock until the run ends, and rewritten
 // from its start by the first record written to it.
 #pragma once
 
+#include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <variant>
 
 #include "system/system.hpp"
 
@@ -12,15 +16,17 @@ namespace corvane {
 
 class record_file {
  public:
-  // Opens or creates the file; nothing when it cannot be opened at all (a
-  // directory in its place counts as that).  Its content is left as it is.
-  static std::optional<record_file> open(const char* name);
+  // The file, or why it cannot serve: it cannot be opened, it is no
+  // regular file, it is `other` itself, or another run holds it.  Its
+  // content is left as it is.
+  static std::variant<record_file, std::string> open(const char* name, const record_file* other = nullptr);
 
   // Writes text as it stands, after emptying the file on the first call;
   // false when that fails (a file opened for reading alone always fails).
   bool write(std::string_view text);
 
-  // The file's content as it now stands; nothing when it cannot be read.
+  // The file's content as this run wrote it, read from the disk: at most one
+  // byte more than was written.  Nothing when it cannot be read.
   std::optional<std::string> read_back() const;
 
  private:
@@ -28,7 +34,11 @@ class record_file {
 
   system::file file_;
   bool emptied_ = false;
+  std::uint64_t written_ = 0;
 };
+
+// The line that tells another run holds the output files.
+inline constexpr std::string_view output_files_busy = "corvane: another run is using pi.tst and pi.out in this directory";
 
 // Writes text to the file; a failure ends the run with "Write error." (903),
 // the same for either file.

@@ -13,6 +13,7 @@
 #include "verify/verification.hpp"
 #include "text/console.hpp"
 #include "text/free_form.hpp"
+#include "system/system.hpp"
 
 namespace corvane {
 namespace {
@@ -35,10 +36,15 @@ void series(word_array& r, std::int32_t n, std::int32_t a, bool show_progress) {
   arctg_series(r.data(), term.data(), power.data(), n, a, &hooks);
 }
 
-record_file open_or_stop(const char* name, const char* message, int status) {
-  auto file = record_file::open(name);
-  if (!file) stop_run(status, message);
-  return *file;
+// Opens an output file, or ends the run before any computing, with the
+// reason on standard error.
+record_file open_or_stop(const char* name, const char* message, int status, const record_file* other = nullptr) {
+  auto opened = record_file::open(name, other);
+  if (auto* reason = std::get_if<std::string>(&opened)) {
+    error_line(*reason);
+    stop_run(status, message);
+  }
+  return std::get<record_file>(std::move(opened));
 }
 
 // Writes a digit block, after one empty line when it is not the first.
@@ -52,7 +58,10 @@ void write_block(record_file& file, bool first, const char* prefix, const word_a
 // before it can enter the history; a right one is told to a terminal.
 void verify_or_stop(const record_file& result_file, std::int32_t accepted_digits) {
   const auto content = result_file.read_back();
-  if (!content) stop_run(status_write_error, "Write error.");
+  if (!content) {
+    error_line("corvane: pi.out cannot be read back for its verification: " + system::last_error());
+    stop_run(status_write_error, "Write error.");
+  }
   const verdict v = verify_result_file(*content, accepted_digits);
   if (v.outcome != verdict::right) stop_run(status_verification_failed, failure_text(v, accepted_digits));
   if (error_is_terminal()) error_line(verified_text(accepted_digits));
@@ -74,7 +83,7 @@ int run_benchmark() {
   console_line(free_form({counts.accepted_digits, " has been accepted."}));
 
   record_file timing_file = open_or_stop("pi.tst", "Error opening pi.tst", status_open_timing);
-  record_file result_file = open_or_stop("pi.out", "Error opening pi.out", status_open_result);
+  record_file result_file = open_or_stop("pi.out", "Error opening pi.out", status_open_result, &timing_file);
 
   timing_header(timing_file, n);
   console_line(free_form({"Calculating arctg(1/5)."}));

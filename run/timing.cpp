@@ -14,6 +14,7 @@ namespace {
 
 std::chrono::steady_clock::time_point clock_started;
 float measured_seconds = 0.0f;
+double cpu_started = 0, cpu_used = 0;  // the process's processor time
 
 // The platform's date-and-time text, Www Mmm dd hh:mm:ss yyyy.
 std::string date_time_text(const std::tm& local) {
@@ -52,11 +53,15 @@ void timing_header(record_file& timing_file, std::int32_t working_words) {
   write_record(timing_file, start_record(start));
 }
 
-void clock_start() { clock_started = std::chrono::steady_clock::now(); }
+void clock_start() {
+  cpu_started = system::process_cpu_seconds();
+  clock_started = std::chrono::steady_clock::now();
+}
 
 void clock_stop() {
   const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - clock_started;
   measured_seconds = static_cast<float>(elapsed.count());
+  cpu_used = system::process_cpu_seconds() - cpu_started;
 }
 
 void timing_trailer(record_file& timing_file) {
@@ -66,5 +71,21 @@ void timing_trailer(record_file& timing_file) {
 }
 
 float run_duration() { return measured_seconds; }
+
+std::string disturbed_clock_text(double share, float seconds) {
+  char text[256];
+  std::snprintf(text, sizeof text,
+                "corvane: the computation ran only %d %% of the measured %.2f s (the machine was busy or the process "
+                "was stopped); this value understates the machine",
+                static_cast<int>(share * 100), static_cast<double>(seconds));
+  return text;
+}
+
+std::optional<std::string> disturbed_clock_warning() {
+  if (!(measured_seconds > 0.0f)) return std::nullopt;
+  const double share = cpu_used / measured_seconds;
+  if (share >= 0.9) return std::nullopt;
+  return disturbed_clock_text(share, measured_seconds);
+}
 
 }  // namespace corvane

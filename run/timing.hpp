@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <optional>
 #include <string>
 
 #include "run/record_file.hpp"
@@ -31,5 +32,13 @@ void timing_trailer(record_file& timing_file);
 
 // Seconds from clock_start to clock_stop, in binary32.
 float run_duration();
+
+// The warning for a computation that had the processor for only `share`
+// (0..1) of its measured `seconds`: another load or a stop took the rest.
+std::string disturbed_clock_text(double share, float seconds);
+
+// That warning for this run, when its process time was below 90 % of the
+// measured duration; nothing for an undisturbed run.
+std::optional<std::string> disturbed_clock_warning();
 
 }  // namespace corvane

@@ -1,6 +1,11 @@
 // The system layer on POSIX.1-2008 systems, with flock(2) for the lock.
+#include <algorithm>
 #include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <ctime>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,14 +19,38 @@ int fd_of(file f) { return static_cast<int>(f.handle); }
 
 bool write_refused(int error) { return error == EACCES || error == EPERM || error == EROFS; }
 
+int saved_error = 0;
+
+// The failure of a call, kept for last_error.
+template <typename T>
+T failed(T result) {
+  saved_error = errno;
+  return result;
+}
+
+// Opens without blocking (a FIFO would wait for its other end), then makes
+// the descriptor blocking again for the reads and writes.
+int open_at_once(const char* name, int flags) {
+  const int fd = ::open(name, flags | O_CLOEXEC | O_NONBLOCK, 0666);
+  if (fd < 0) return fd;
+  const int status = ::fcntl(fd, F_GETFL);
+  if (status != -1) ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
+  return fd;
+}
+
 // Opens name with flags, or for reading alone when writing is refused; a
 // directory is refused too.
 std::optional<file> open_writable(const char* name, int flags) {
-  int fd = ::open(name, flags | O_CLOEXEC, 0666);
-  if (fd < 0 && write_refused(errno)) fd = ::open(name, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
+  int fd = open_at_once(name, flags);
+  const int refusal = errno;
+  if (fd < 0 && write_refused(refusal)) fd = open_at_once(name, O_RDONLY);
+  if (fd < 0) {
+    saved_error = write_refused(refusal) && errno == ENOENT ? refusal : errno;  // the reason it was not created
+    return std::nullopt;
+  }
   struct stat info;
   if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    saved_error = EISDIR;
     ::close(fd);
     return std::nullopt;
   }
@@ -52,11 +81,24 @@ constexpr std::string_view erase_to_line_end = "\033[K";
 
 }  // namespace
 
+void prepare_process() {
+  for (int fd = 0; fd <= 2; ++fd)
+    if (::fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
+      // open takes the lowest free descriptor: this one.
+      const int null = ::open("/dev/null", O_RDWR);
+      if (null >= 0 && null != fd) ::close(null);
+    }
+  std::signal(SIGXFSZ, SIG_IGN);  // a write past the file-size limit then fails with EFBIG
+  std::signal(SIGPIPE, SIG_IGN);  // a write to a closed pipe then fails with EPIPE
+}
+
+std::string last_error() { return std::strerror(saved_error); }
+
 std::optional<file> open_record(const char* name) { return open_writable(name, O_RDWR | O_CREAT); }
 
 std::optional<file> open_for_reading(const char* name) {
-  const int fd = ::open(name, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
+  const int fd = open_at_once(name, O_RDONLY);
+  if (fd < 0) return failed(std::nullopt);
   return file{fd};
 }
 
@@ -68,7 +110,7 @@ std::ptrdiff_t read_some(file f, char* buffer, std::size_t size) {
   for (;;) {
     const ssize_t got = ::read(fd_of(f), buffer, size);
     if (got < 0 && errno == EINTR) continue;
-    return got < 0 ? -1 : got;
+    return got < 0 ? failed(-1) : got;
   }
 }
 
@@ -76,10 +118,20 @@ bool write_all(file f, std::string_view text) {
   while (!text.empty()) {
     const ssize_t written = ::write(fd_of(f), text.data(), text.size());
     if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
+    if (written < 0) return failed(false);
+    if (written == 0) {
+      saved_error = EIO;
+      return false;
+    }
     text.remove_prefix(static_cast<std::size_t>(written));
   }
   return true;
+}
+
+bool append_all(file f, std::string_view text) { return write_all(f, text); }  // O_APPEND puts it at the end
+
+bool truncate_to(file f, std::uint64_t size) {
+  return ::ftruncate(fd_of(f), static_cast<off_t>(size)) == 0 || failed(false);
 }
 
 bool make_empty(file f) {
@@ -88,16 +140,17 @@ bool make_empty(file f) {
   return !S_ISREG(info.st_mode) || ::ftruncate(fd_of(f), 0) == 0;
 }
 
-std::optional<std::string> read_whole(file f) {
+std::optional<std::string> read_from_start(file f, std::size_t limit) {
   std::string content;
   char block[65536];
-  for (off_t at = 0;;) {
-    const std::ptrdiff_t got = read_at(f, block, sizeof block, at);
-    if (got < 0) return std::nullopt;
-    if (got == 0) return content;
+  for (off_t at = 0; content.size() < limit;) {
+    const std::ptrdiff_t got = read_at(f, block, std::min(sizeof block, limit - content.size()), at);
+    if (got < 0) return failed(std::nullopt);
+    if (got == 0) break;
     content.append(block, static_cast<std::size_t>(got));
     at += got;
   }
+  return content;
 }
 
 std::optional<std::uint64_t> size_of(file f) {
@@ -123,7 +176,13 @@ std::optional<std::string> last_bytes(file f, std::size_t count) {
 
 bool lock(file f) {
   while (::flock(fd_of(f), LOCK_EX) != 0)
-    if (errno != EINTR) return false;
+    if (errno != EINTR) return failed(false);
+  return true;
+}
+
+bool try_lock(file f) {
+  while (::flock(fd_of(f), LOCK_EX | LOCK_NB) != 0)
+    if (errno != EINTR) return failed(false);
   return true;
 }
 
@@ -138,17 +197,28 @@ bool is_regular(file f) {
   return ::fstat(fd_of(f), &info) == 0 && S_ISREG(info.st_mode);
 }
 
+bool same_file(file a, file b) {
+  struct stat first, second;
+  return ::fstat(fd_of(a), &first) == 0 && ::fstat(fd_of(b), &second) == 0 && first.st_dev == second.st_dev &&
+         first.st_ino == second.st_ino;
+}
+
 bool is_terminal(stream s) { return ::isatty(descriptor(s)) == 1; }
 
 std::size_t read_input(char* buffer, std::size_t size) {
   for (;;) {
     const ssize_t got = ::read(STDIN_FILENO, buffer, size);
     if (got < 0 && errno == EINTR) continue;
+    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      // A non-blocking standard input: nothing typed yet, which is no end.
+      pollfd input{STDIN_FILENO, POLLIN, 0};
+      if (::poll(&input, 1, -1) >= 0 || errno == EINTR) continue;
+    }
     return got > 0 ? static_cast<std::size_t>(got) : 0;
   }
 }
 
-void write_text(stream s, std::string_view text) { write_all(file{descriptor(s)}, text); }
+bool write_text(stream s, std::string_view text) { return write_all(file{descriptor(s)}, text); }
 
 void show_status(std::string_view text) {
   write_text(stream::error, std::string("\r").append(text).append(erase_to_line_end));
@@ -161,6 +231,12 @@ std::tm local_time_now() {
   std::tm local{};
   ::localtime_r(&now, &local);
   return local;
+}
+
+double process_cpu_seconds() {
+  timespec used{};
+  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
+  return static_cast<double>(used.tv_sec) + static_cast<double>(used.tv_nsec) * 1e-9;
 }
 
 }  // namespace corvane::system

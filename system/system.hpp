@@ -13,10 +13,21 @@
 
 namespace corvane::system {
 
+// Makes the process safe to start its work: a standard stream that is
+// closed gets the null device, so that no file of the program lands on it,
+// and an oversized or broken write fails with an error instead of a signal.
+void prepare_process();
+
+// The reason of the last failed call of this layer, as the system words it.
+std::string last_error();
+
 // An open file: a descriptor on POSIX, a HANDLE on Windows.
 struct file {
   std::intptr_t handle;
 };
+
+// Every open below is made so that it cannot block (a FIFO without a
+// writer, say); the file is then used for blocking reads and writes.
 
 // Opens or creates a file for reading and writing, or opens it for reading
 // alone when writing is refused.  Nothing when it cannot be opened at all; a
@@ -26,9 +37,15 @@ std::optional<file> open_record(const char* name);
 // Opens an existing file for reading.
 std::optional<file> open_for_reading(const char* name);
 
-// Opens or creates a file whose writes all go to its end, or opens it for
+// Opens or creates a file for reading and appending, or opens it for
 // reading alone when writing is refused.
 std::optional<file> open_for_appending(const char* name);
+
+// Appends all of text at the end of a file opened for appending.
+bool append_all(file f, std::string_view text);
+
+// Cuts a regular file back to size bytes.
+bool truncate_to(file f, std::uint64_t size);
 
 // Up to size bytes from the current position: the count read, 0 at the end
 // of the file, -1 on a read error.
@@ -40,8 +57,9 @@ bool write_all(file f, std::string_view text);
 // Empties a regular file and leaves other files (a device, a pipe) alone.
 bool make_empty(file f);
 
-// The whole content of a file, from its start; nothing on a read error.
-std::optional<std::string> read_whole(file f);
+// The content of a file from its start, at most `limit` bytes; nothing on a
+// read error.
+std::optional<std::string> read_from_start(file f, std::size_t limit);
 
 // The size of a regular file in bytes; nothing when it cannot be told.
 std::optional<std::uint64_t> size_of(file f);
@@ -49,8 +67,10 @@ std::optional<std::uint64_t> size_of(file f);
 // The last up to `count` bytes of a regular file; nothing on a read error.
 std::optional<std::string> last_bytes(file f, std::size_t count);
 
-// An exclusive lock on the whole file, held until unlock or close.
+// An exclusive lock on the whole file, held until unlock or close: lock
+// waits for it, try_lock takes it only when no other holds it.
 bool lock(file f);
+bool try_lock(file f);
 void unlock(file f);
 
 // Writes the file's data through to stable storage.
@@ -61,16 +81,21 @@ bool close(file f);
 // Whether the file is a regular file (not a directory, a device or a pipe).
 bool is_regular(file f);
 
+// Whether two open files are one file on the disk.
+bool same_file(file a, file b);
+
 enum class stream { input, output, error };
 
 bool is_terminal(stream s);
 
-// Up to size bytes of standard input: the count, or 0 at its end or on an error.
+// Up to size bytes of standard input: the count, or 0 at its end or on an
+// error.  Input that is not there yet is waited for, also on a
+// non-blocking descriptor.
 std::size_t read_input(char* buffer, std::size_t size);
 
 // Writes UTF-8 text to standard output or standard error as it stands; a
-// console shows it as UTF-8.
-void write_text(stream s, std::string_view text);
+// console shows it as UTF-8.  False when it did not all get there.
+bool write_text(stream s, std::string_view text);
 
 // The self-updating status line of a terminal on standard error: shows text
 // from the start of the line, erasing what stood there; erase_status blanks it.
@@ -79,5 +104,8 @@ void erase_status();
 
 // The local date and time now.
 std::tm local_time_now();
+
+// The processor time the process has used so far, all its threads, in seconds.
+double process_cpu_seconds();
 
 }  // namespace corvane::system

@@ -18,6 +18,15 @@
 namespace corvane::system {
 namespace {
 
+DWORD saved_error = 0;
+
+// The failure of a call, kept for last_error.
+template <typename T>
+T failed(T result) {
+  saved_error = ::GetLastError();
+  return result;
+}
+
 HANDLE handle_of(file f) { return reinterpret_cast<HANDLE>(f.handle); }
 file file_of(HANDLE h) { return file{reinterpret_cast<std::intptr_t>(h)}; }
 
@@ -33,7 +42,7 @@ std::optional<file> open_writable(const char* name, DWORD access) {
   HANDLE h = open_handle(name, access, OPEN_ALWAYS);
   if (h == INVALID_HANDLE_VALUE && ::GetLastError() == ERROR_ACCESS_DENIED)
     h = open_handle(name, GENERIC_READ, OPEN_EXISTING);
-  if (h == INVALID_HANDLE_VALUE) return std::nullopt;
+  if (h == INVALID_HANDLE_VALUE) return failed(std::nullopt);
   return file_of(h);
 }
 
@@ -69,15 +78,16 @@ std::wstring wide(std::string_view text) {
   return result.empty() ? wide(text, ::GetConsoleOutputCP(), 0) : result;
 }
 
-void write_console(HANDLE h, std::string_view text) {
+bool write_console(HANDLE h, std::string_view text) {
   const std::wstring units = wide(text);
   std::size_t done = 0;
   while (done < units.size()) {
     DWORD written = 0;
     const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(units.size() - done, 16384));
-    if (!::WriteConsoleW(h, units.data() + done, chunk, &written, nullptr) || written == 0) return;
+    if (!::WriteConsoleW(h, units.data() + done, chunk, &written, nullptr) || written == 0) return failed(false);
     done += written;
   }
+  return true;
 }
 
 // Up to size bytes from offset `at`: the count read, 0 at the end of the
@@ -118,36 +128,70 @@ void blank_status_row(HANDLE h) {
 
 }  // namespace
 
+void prepare_process() {
+  for (const DWORD which : {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE}) {
+    const HANDLE h = ::GetStdHandle(which);
+    if (h != nullptr && h != INVALID_HANDLE_VALUE) continue;
+    const HANDLE null = ::CreateFileA("NUL", GENERIC_READ | GENERIC_WRITE, share_all, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (null != INVALID_HANDLE_VALUE) ::SetStdHandle(which, null);
+  }
+}
+
+std::string last_error() {
+  char text[512];
+  DWORD length = ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, saved_error, 0,
+                                  text, sizeof text, nullptr);
+  while (length > 0 && (text[length - 1] == '\n' || text[length - 1] == '\r' || text[length - 1] == '.')) --length;
+  return length ? std::string(text, length) : "error " + std::to_string(saved_error);
+}
+
 std::optional<file> open_record(const char* name) { return open_writable(name, GENERIC_READ | GENERIC_WRITE); }
 
 std::optional<file> open_for_reading(const char* name) {
   const HANDLE h = open_handle(name, GENERIC_READ, OPEN_EXISTING);
-  if (h == INVALID_HANDLE_VALUE) return std::nullopt;
+  if (h == INVALID_HANDLE_VALUE) return failed(std::nullopt);
   return file_of(h);
 }
 
 std::optional<file> open_for_appending(const char* name) {
-  // Append access alone, without the right to write anywhere else: every
-  // write goes to the end, as O_APPEND does.
-  return open_writable(name, GENERIC_READ | FILE_APPEND_DATA | SYNCHRONIZE);
+  // The right to write, and not only to append, so that a failed append can
+  // be cut back; append_all writes at the end as O_APPEND does.
+  return open_writable(name, GENERIC_READ | GENERIC_WRITE);
 }
 
 std::ptrdiff_t read_some(file f, char* buffer, std::size_t size) {
   DWORD got = 0;
   const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
   if (!::ReadFile(handle_of(f), buffer, wanted, &got, nullptr))
-    return ::GetLastError() == ERROR_BROKEN_PIPE ? 0 : -1;
+    return ::GetLastError() == ERROR_BROKEN_PIPE ? 0 : failed(-1);
   return static_cast<std::ptrdiff_t>(got);
 }
 
-bool write_all(file f, std::string_view text) {
+// Writes all of text at the file position, or at the end with `at_end`.
+bool write_all(file f, std::string_view text, bool at_end) {
   while (!text.empty()) {
     DWORD written = 0;
     const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(text.size(), 1u << 30));
-    if (!::WriteFile(handle_of(f), text.data(), chunk, &written, nullptr) || written == 0) return false;
+    OVERLAPPED end{};
+    end.Offset = end.OffsetHigh = 0xFFFFFFFF;  // the end of the file, whoever wrote last
+    if (!::WriteFile(handle_of(f), text.data(), chunk, &written, at_end ? &end : nullptr)) return failed(false);
+    if (written == 0) {
+      saved_error = ERROR_WRITE_FAULT;
+      return false;
+    }
     text.remove_prefix(written);
   }
   return true;
+}
+
+bool write_all(file f, std::string_view text) { return write_all(f, text, false); }
+
+bool append_all(file f, std::string_view text) { return write_all(f, text, true); }
+
+bool truncate_to(file f, std::uint64_t size) {
+  FILE_END_OF_FILE_INFO end{};
+  end.EndOfFile.QuadPart = static_cast<LONGLONG>(size);
+  return ::SetFileInformationByHandle(handle_of(f), FileEndOfFileInfo, &end, sizeof end) != 0 || failed(false);
 }
 
 bool make_empty(file f) {
@@ -156,16 +200,17 @@ bool make_empty(file f) {
   return ::SetFilePointerEx(handle_of(f), start, nullptr, FILE_BEGIN) && ::SetEndOfFile(handle_of(f));
 }
 
-std::optional<std::string> read_whole(file f) {
+std::optional<std::string> read_from_start(file f, std::size_t limit) {
   std::string content;
   char block[65536];
-  for (std::uint64_t at = 0;;) {
-    const std::ptrdiff_t got = read_at(f, block, sizeof block, at);
-    if (got < 0) return std::nullopt;
-    if (got == 0) return content;
+  for (std::uint64_t at = 0; content.size() < limit;) {
+    const std::ptrdiff_t got = read_at(f, block, std::min(sizeof block, limit - content.size()), at);
+    if (got < 0) return failed(std::nullopt);
+    if (got == 0) break;
     content.append(block, static_cast<std::size_t>(got));
     at += static_cast<std::uint64_t>(got);
   }
+  return content;
 }
 
 std::optional<std::uint64_t> size_of(file f) {
@@ -187,7 +232,14 @@ std::optional<std::string> last_bytes(file f, std::size_t count) {
 
 bool lock(file f) {
   OVERLAPPED whole{};
-  return ::LockFileEx(handle_of(f), LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &whole) != 0;
+  return ::LockFileEx(handle_of(f), LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &whole) != 0 || failed(false);
+}
+
+bool try_lock(file f) {
+  OVERLAPPED whole{};
+  return ::LockFileEx(handle_of(f), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD,
+                      &whole) != 0 ||
+         failed(false);
 }
 
 void unlock(file f) {
@@ -205,6 +257,13 @@ bool is_regular(file f) {
   return ::GetFileInformationByHandle(handle_of(f), &info) && !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+bool same_file(file a, file b) {
+  BY_HANDLE_FILE_INFORMATION first, second;
+  return ::GetFileInformationByHandle(handle_of(a), &first) && ::GetFileInformationByHandle(handle_of(b), &second) &&
+         first.dwVolumeSerialNumber == second.dwVolumeSerialNumber && first.nFileIndexHigh == second.nFileIndexHigh &&
+         first.nFileIndexLow == second.nFileIndexLow;
+}
+
 bool is_terminal(stream s) { return is_console(std_handle(s)); }
 
 std::size_t read_input(char* buffer, std::size_t size) {
@@ -212,12 +271,10 @@ std::size_t read_input(char* buffer, std::size_t size) {
   return got > 0 ? static_cast<std::size_t>(got) : 0;
 }
 
-void write_text(stream s, std::string_view text) {
+bool write_text(stream s, std::string_view text) {
   const HANDLE h = std_handle(s);
-  if (is_console(h))
-    write_console(h, text);
-  else
-    write_all(file_of(h), text);
+  if (is_console(h)) return write_console(h, text);
+  return write_all(file_of(h), text);
 }
 
 void show_status(std::string_view text) {
@@ -243,6 +300,15 @@ std::tm local_time_now() {
   std::tm local{};
   ::localtime_s(&local, &now);
   return local;
+}
+
+double process_cpu_seconds() {
+  FILETIME created, ended, kernel, user;
+  if (!::GetProcessTimes(::GetCurrentProcess(), &created, &ended, &kernel, &user)) return 0;
+  auto seconds = [](const FILETIME& t) {
+    return static_cast<double>((static_cast<std::uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime) * 1e-7;
+  };
+  return seconds(kernel) + seconds(user);  // in units of 100 ns
 }
 
 }  // namespace corvane::system

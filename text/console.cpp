@@ -8,6 +8,12 @@ namespace corvane {
 namespace {
 
 bool status_shown = false;
+std::optional<std::string> first_output_failure;
+
+void write_output(std::string_view text) {
+  if (!system::write_text(system::stream::output, text) && !first_output_failure)
+    first_output_failure = system::last_error();
+}
 
 void clear_status() {
   if (!status_shown) return;
@@ -19,12 +25,12 @@ void clear_status() {
 
 void console_text(std::string_view text) {
   clear_status();
-  system::write_text(system::stream::output, text);
+  write_output(text);
 }
 
 void console_line(std::string_view text) {
   clear_status();
-  system::write_text(system::stream::output, std::string(text) + '\n');
+  write_output(std::string(text) + '\n');
 }
 
 void error_line(std::string_view text) {
@@ -38,5 +44,7 @@ void console_status(std::string_view text) {
 }
 
 bool error_is_terminal() { return system::is_terminal(system::stream::error); }
+
+std::optional<std::string> output_failure() { return first_output_failure; }
 
 }  // namespace corvane

@@ -4,6 +4,8 @@
 // cleared before anything else is written.
 #pragma once
 
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace corvane {
@@ -23,5 +25,9 @@ void console_status(std::string_view text);
 
 // Whether standard error is a terminal, which can show the status line.
 bool error_is_terminal();
+
+// Why a write to standard output failed, the first time one did; nothing
+// while every line got there.  The program goes on, and tells at its end.
+std::optional<std::string> output_failure();
 
 }  // namespace corvane

@@ -40,12 +40,13 @@ inline std::string last_line(const run_result& r) {
 }
 
 // A failed run: its last console line, its status as POSIX keeps it, and
-// the full status on standard error.
-inline void expect_failure(const run_result& r, const std::string& console_line, int status) {
+// on standard error the reason, when one is told, and the full status.
+inline void expect_failure(const run_result& r, const std::string& console_line, int status,
+                           const std::string& reason = "") {
   EXPECT_EQ(r.signal, 0);
   EXPECT_TRUE(r.out.ends_with(console_line + "\n")) << r.out.substr(r.out.size() > 300 ? r.out.size() - 300 : 0);
   EXPECT_EQ(r.status, status & 0xFF);
-  EXPECT_EQ(r.err, "corvane: exit status " + std::to_string(status) + "\n");
+  EXPECT_EQ(r.err, (reason.empty() ? "" : reason + "\n") + "corvane: exit status " + std::to_string(status) + "\n");
 }
 
 #define SKIP_UNLESS_UNPRIVILEGED_RUNS()                                                          \

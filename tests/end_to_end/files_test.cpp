@@ -16,14 +16,14 @@ TEST(FilesTest, ADirectoryInPlaceOfAFileCannotBeOpened) {
   {
     temp_dir dir;
     fs::create_directory(dir / "pi.tst");
-    expect_failure(run_corvane(dir.path(), "8\n"), " Error opening pi.tst", 1000);
+    expect_failure(run_corvane(dir.path(), "8\n"), " Error opening pi.tst", 1000, "corvane: pi.tst: Is a directory");
     EXPECT_FALSE(fs::exists(dir / "pi.out"));
   }
   {
     temp_dir dir;
     write_file(dir / "pi.tst", "old timing\n");
     fs::create_directory(dir / "pi.out");
-    expect_failure(run_corvane(dir.path(), "8\n"), " Error opening pi.out", 1001);
+    expect_failure(run_corvane(dir.path(), "8\n"), " Error opening pi.out", 1001, "corvane: pi.out: Is a directory");
     EXPECT_EQ(read_file(dir / "pi.tst"), "old timing\n");  // nothing written to it yet
   }
 }
@@ -37,11 +37,15 @@ TEST(FilesTest, AnExistingFileIsRewrittenFromItsStart) {
   EXPECT_EQ(lines_of(read_file(dir / "pi.tst")).size(), 4u);
 }
 
-TEST(FilesTest, AFullDeviceIsAWriteError) {
+// A file-size limit that the first record (pi.tst) or the first block
+// (pi.out) passes: the write fails, and the run says so.
+TEST(FilesTest, AFailedWriteIsAWriteError) {
   for (const char* name : {"pi.tst", "pi.out"}) {
     temp_dir dir;
-    fs::create_symlink("/dev/full", dir / name);
-    const run_result r = run_corvane(dir.path(), "8\n");
+    run_options options;
+    options.wrapper = {"bash", "-c", std::string("ulimit -f ") + (name == std::string("pi.tst") ? "0" : "1") +
+                                         " && exec \"$@\"", "limited"};
+    const run_result r = run_corvane(dir.path(), "4000\n", options);
     SCOPED_TRACE(name);
     expect_failure(r, " Write error.", 903);
     // pi.out is first written after the first series.
@@ -57,7 +61,8 @@ TEST(FilesTest, AnUnwritableDirectoryCannotHoldTheFiles) {
                                   fs::perms::others_read | fs::perms::others_exec);
   run_options options;
   options.unprivileged = true;
-  expect_failure(run_corvane(dir.path(), "8\n", options), " Error opening pi.tst", 1000);
+  expect_failure(run_corvane(dir.path(), "8\n", options), " Error opening pi.tst", 1000,
+                 "corvane: pi.tst: Permission denied");
 }
 
 TEST(FilesTest, AWriteProtectedFileOpensButFailsAtItsFirstRecord) {
