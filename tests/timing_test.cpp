@@ -48,5 +48,12 @@ TEST(TimingTest, DerivedCounts) {
   }
 }
 
+TEST(TimingTest, TheWarningOfADisturbedClock) {
+  EXPECT_EQ(disturbed_clock_text(0.714, 6.98f),
+            "corvane: the computation ran only 71 % of the measured 6.98 s (the machine was busy or the process was "
+            "stopped); this value understates the machine");
+  EXPECT_TRUE(disturbed_clock_text(0.0, 250.0f).starts_with("corvane: the computation ran only 0 % of the measured 250.00 s ("));
+}
+
 }  // namespace
 }  // namespace corvane

@@ -39,7 +39,7 @@ run_under() {
   (cd "$dir" && printf '%s' "$input" | "$@" "$program" >"$dir/.out" 2>"$dir/.err")
   status=$?
   out=$(cat "$dir/.out")
-  err=$(cat "$dir/.err")
+  err=$(grep -v '^corvane: the computation ran only ' "$dir/.err")  # a loaded machine's warning
 }
 
 # run DIR INPUT: runs the program in DIR under the emulator.
@@ -59,11 +59,12 @@ run_with_faults() {
 timeless() { sed -E 's/^(Start time|End time  |Duration is|Benchmark value for ).*/\1/'; }
 
 # expect_status NAME CODE MESSAGE: the run ended with CODE, wrote MESSAGE
-# last on the console and reported the code on standard error.
+# last on the console and reported the code last on standard error, after
+# the reason where one is told.
 expect_status() {
   if [[ $status -ne $(($2 & 255)) ]]; then fail "$1: status $status, not $2"
   elif [[ "$out" != *"$3" ]]; then fail "$1: the console does not end in '$3'"
-  elif [[ "$err" != "corvane: exit status $2" ]]; then fail "$1: standard error '$err'"
+  elif [[ "$(tail -n 1 <<<"$err")" != "corvane: exit status $2" ]]; then fail "$1: standard error '$err'"
   else pass "$1 ends with $2"; fi
 }
 

@@ -111,6 +111,15 @@ run_result run_corvane(const std::filesystem::path& dir, const std::string& inpu
   result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   if (WIFEXITED(wstatus)) result.status = WEXITSTATUS(wstatus);
   if (WIFSIGNALED(wstatus)) result.signal = WTERMSIG(wstatus);
+  // A loaded test machine takes the processor from a run now and then, and
+  // the run says so; that line is the machine's, not the test's.
+  const std::string warning = "corvane: the computation ran only ";
+  for (std::size_t at; (at = result.err.find(warning)) != std::string::npos;) {
+    const std::size_t end = result.err.find('\n', at);
+    const std::size_t length = (end == std::string::npos ? result.err.size() : end + 1) - at;
+    result.clock_warning = result.err.substr(at, length);
+    result.err.erase(at, length);
+  }
   return result;
 }
 

@@ -33,7 +33,8 @@ struct run_options {
 
 struct run_result {
   std::string out;
-  std::string err;
+  std::string err;            // without the warning of a disturbed clock
+  std::string clock_warning;  // that warning, when the run gave it
   int status = -1;  // the exit status, or -1 after a signal
   int signal = 0;
   double seconds = 0;  // wall time of the whole process
