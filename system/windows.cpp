@@ -131,7 +131,10 @@ void blank_status_row(HANDLE h) {
 void prepare_process() {
   for (const DWORD which : {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE}) {
     const HANDLE h = ::GetStdHandle(which);
-    if (h != nullptr && h != INVALID_HANDLE_VALUE) continue;
+    ::SetLastError(NO_ERROR);
+    const bool usable = h != nullptr && h != INVALID_HANDLE_VALUE &&
+                        (::GetFileType(h) != FILE_TYPE_UNKNOWN || ::GetLastError() == NO_ERROR);
+    if (usable) continue;
     const HANDLE null = ::CreateFileA("NUL", GENERIC_READ | GENERIC_WRITE, share_all, nullptr, OPEN_EXISTING, 0, nullptr);
     if (null != INVALID_HANDLE_VALUE) ::SetStdHandle(which, null);
   }

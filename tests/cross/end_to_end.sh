@@ -153,6 +153,54 @@ else
   echo "skip: a write-protected corvane.dat: chattr +i is refused here"
 fi
 
+# --- hostile surroundings
+dir=$(case_dir same-file)
+echo old >"$dir/pi.out"
+ln -s pi.out "$dir/pi.tst"
+run "$dir" $'4\n'
+expect_status "pi.tst a link to pi.out" 1001 " Error opening pi.out"
+[[ "$err" == "corvane: pi.tst and pi.out are one file"* ]] || fail "pi.tst a link to pi.out: standard error '$err'"
+
+dir=$(case_dir two-runs)
+printf 'Desk\n' >"$dir/corvane.dat"
+(cd "$dir" && printf '%s\n' "$long" | "${emulator[@]}" "$program" >"$dir/.first" 2>&1; echo $? >"$dir/.first-status") &
+first=$!
+for _ in $(seq 100); do [[ -s "$dir/pi.tst" ]] && break; sleep 0.1; done
+run "$dir" "$long"$'\n'
+wait $first
+expect_status "a second run in the same directory" 1000 " Error opening pi.tst"
+[[ "$err" == "corvane: another run is using pi.tst and pi.out in this directory"* ]] || fail "a second run: '$err'"
+[[ $(cat "$dir/.first-status") == 0 && $(wc -l <"$dir/corvane.dat") == 2 ]] || fail "the first run was disturbed"
+
+dir=$(case_dir full-output)
+printf 'Desk\n' >"$dir/corvane.dat"
+(cd "$dir" && printf '%s\n' "$long" | "${emulator[@]}" "$program" >/dev/full 2>"$dir/.err")
+status=$?
+if [[ $status -ne $((903 & 255)) ]]; then fail "standard output on /dev/full: status $status"
+elif [[ $(head -n 1 "$dir/.err") != "corvane: standard output failed: "* ]]; then fail "standard output on /dev/full: $(cat "$dir/.err")"
+elif [[ $(wc -l <"$dir/corvane.dat") != 2 ]]; then fail "standard output on /dev/full: the history lost its entry"
+else pass "standard output on /dev/full ends with 903, the history complete"; fi
+
+dir=$(case_dir control-characters)
+printf 'Old\n\033[2JDe\001sk\n' >"$dir/corvane.dat"
+run "$dir" "$long"$'\n'
+if [[ $status -ne 0 ]]; then fail "control characters in the name: status $status"
+elif [[ "$out" == *$'\033'* || "$out" != *$'Benchmark value for \xEF\xBF\xBD[2JDe\xEF\xBF\xBDsk is '* ]]; then
+  fail "control characters in the name reach the console"
+else pass "control characters in the name are shown as U+FFFD"; fi
+
+if [[ "$program" != *.exe ]]; then
+  dir=$(case_dir fifo)
+  mkfifo "$dir/pi.out"
+  run "$dir" $'4\n'
+  expect_status "pi.out a FIFO" 1001 " Error opening pi.out"
+  dir=$(case_dir closed-output)
+  (cd "$dir" && echo 4 | "${emulator[@]}" "$program" >&- 2>/dev/null)
+  status=$?
+  if [[ $status -ne 0 || $(wc -l <"$dir/pi.tst") != 4 ]]; then fail "a closed standard output: status $status"
+  else pass "a closed standard output takes no file"; fi
+fi
+
 # --- the failures that only the fault shim provokes
 if [[ -n "${FAULT_SHIM:-}" && "$(basename "${emulator[0]:-}")" == qemu-* ]]; then
   for fault in "FAULT_CLOSE 1003 Error closing corvane.dat" "FAULT_APPEND 1004 Error opening corvane.dat for writing" \
