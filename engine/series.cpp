@@ -4,8 +4,8 @@
 
 namespace corvane {
 
-float target_log = 0.0f;
-float log_scale = 0.0f;
+thread_local float target_log = 0.0f;
+thread_local float log_scale = 0.0f;
 
 // A binary32 argument is exact in binary64, and the binary64 logarithm is
 // accurate enough that rounding it once more gives the correctly rounded
@@ -49,7 +49,7 @@ void arctg_series(word* r, word* t, word* p, std::int32_t n, std::int32_t a,
   clear_words(p, n, 2);
 
   const std::int32_t length = expansion_length(n, a);
-  if (hooks) hooks->length(hooks->context, length);
+  if (hooks && hooks->length) hooks->length(hooks->context, length);
 
   divide_small(p, n, a);
   copy_words(p, r, n);

@@ -9,8 +9,9 @@
 namespace corvane {
 
 // Set by arctg_series before its iteration, read by expansion_map.
-extern float target_log;  // ln 10^(4n): the length of n words as a natural logarithm
-extern float log_scale;   // 1 / ln a
+// Each thread has its own, so that computations on several threads share nothing.
+extern thread_local float target_log;  // ln 10^(4n): the length of n words as a natural logarithm
+extern thread_local float log_scale;   // 1 / ln a
 
 // Binary32 logarithms, correctly rounded.
 float natural_log(float x);

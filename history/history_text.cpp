@@ -1,5 +1,7 @@
 #include "history/history_text.hpp"
 
+#include "history/result_lines.hpp"
+
 namespace corvane {
 namespace {
 
@@ -8,10 +10,48 @@ bool continuation_byte(char16_t u) { return (u & 0xC0) == 0x80; }
 
 std::u16string line_end(const history_name& name) { return name.crlf ? u"\r\n" : u"\n"; }
 
+// The first `width` units of a name, or fewer where the cut would split a
+// UTF-8 character or a surrogate pair, blank-padded to 50.
+std::u16string cut_name(std::u16string units, std::size_t width, history_encoding encoding) {
+  if (units.size() > width) {
+    std::size_t cut = width;
+    if (is_utf16(encoding)) {
+      if (cut > 0 && high_surrogate(units[cut - 1])) --cut;
+    } else {
+      while (cut > 0 && cut + 3 > width && continuation_byte(units[cut])) --cut;
+    }
+    units.resize(cut);
+  }
+  units.resize(name_width, u' ');
+  return units;
+}
+
+std::u16string_view trimmed(std::u16string_view units) {
+  const std::size_t end = units.find_last_not_of(u' ');
+  return units.substr(0, end == std::u16string_view::npos ? 0 : end + 1);
+}
+
+bool is_rate_line(std::u16string_view head, std::size_t length) {
+  if (length != head.size() || head.size() <= name_width + 1 || head[name_width] != u' ') return false;
+  if (!without_rate_marker(head.substr(0, name_width))) return false;
+  std::string field;
+  for (const char16_t u : head.substr(name_width + 1)) {
+    if (u >= 0x80) return false;
+    field += static_cast<char>(u);
+  }
+  return field_value(field).has_value();
+}
+
 }  // namespace
 
-void last_line_scanner::keep_last(void* scanner, const history_line& line) {
-  static_cast<last_line_scanner*>(scanner)->last_.assign(line.head);
+void last_line_scanner::keep_last(void* context, const history_line& line) {
+  auto& scanner = *static_cast<last_line_scanner*>(context);
+  if (is_rate_line(line.head, line.length)) {
+    scanner.last_rate_.assign(line.head.substr(0, name_width));
+  } else {
+    scanner.last_.assign(line.head);
+    scanner.name_line_seen_ = true;
+  }
 }
 
 history_name last_line_scanner::name() {
@@ -19,19 +59,37 @@ history_name last_line_scanner::name() {
   history_name name;
   name.encoding = lines_.encoding();
   name.crlf = lines_.saw_line_end() ? lines_.last_line_end_crlf() : is_utf16(name.encoding);
-  std::u16string units = last_;
-  if (units.size() > name_width) {
-    std::size_t cut = name_width;
-    if (is_utf16(name.encoding)) {
-      if (high_surrogate(units[cut - 1])) --cut;
-    } else {
-      while (cut > name_width - 3 && continuation_byte(units[cut])) --cut;
-    }
-    units.resize(cut);
-  }
-  units.resize(name_width, u' ');
-  name.units = units;
+  const std::u16string& source =
+      name_line_seen_ || last_rate_.empty() ? last_ : *without_rate_marker(last_rate_);
+  name.units = cut_name(source, name_width, name.encoding);
   return name;
+}
+
+std::u16string rate_marker(std::int32_t copies) {
+  const std::string digits = std::to_string(copies);
+  return u" [" + std::u16string(digits.begin(), digits.end()) + u" copies]";
+}
+
+history_name rate_name(const history_name& name, std::int32_t copies) {
+  const std::u16string marker = rate_marker(copies);
+  history_name rate = name;
+  std::u16string units = cut_name(std::u16string(trimmed(name.units)), name_width - marker.size(), name.encoding);
+  rate.units = std::u16string(trimmed(units)) + marker;
+  rate.units.resize(name_width, u' ');
+  return rate;
+}
+
+std::optional<std::u16string> without_rate_marker(std::u16string_view field) {
+  std::u16string_view name = trimmed(field);
+  if (!name.ends_with(u" copies]")) return std::nullopt;
+  name.remove_suffix(8);
+  std::size_t digits = 0;
+  while (digits < name.size() && name[name.size() - 1 - digits] >= u'0' && name[name.size() - 1 - digits] <= u'9')
+    ++digits;
+  if (digits == 0 || name.size() < digits + 2 || name.substr(name.size() - digits - 2, 2) != u" [") return std::nullopt;
+  std::u16string units(name.substr(0, name.size() - digits - 2));
+  units.resize(name_width, u' ');
+  return units;
 }
 
 std::string display_name(const history_name& name) {

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -27,6 +28,10 @@ struct history_name {
 };
 
 // Reads a history file block by block and keeps what its last line says.
+// A rate line (a result of copies, its name marked " [N copies]") never
+// names the environment: the name comes from the last line that is no
+// rate line, and only a file of rate lines alone gives its last one's name,
+// without the marker.
 class last_line_scanner {
  public:
   last_line_scanner() : lines_(kept, keep_last, this) {}
@@ -39,12 +44,25 @@ class last_line_scanner {
   history_name name();
 
  private:
-  static constexpr std::size_t kept = 64;  // enough of a line to find its name
+  static constexpr std::size_t kept = 100;  // enough of a line to tell a result line
   static void keep_last(void* scanner, const history_line& line);
 
   history_lines lines_;
-  std::u16string last_;
+  std::u16string last_, last_rate_;
+  bool name_line_seen_ = false;
 };
+
+// The marker of a rate line: " [N copies]".
+std::u16string rate_marker(std::int32_t copies);
+
+// The name field of a run of copies: the name without its trailing blanks,
+// cut at its end (never inside a character) so that the marker fits, then
+// the marker, blank-padded to 50 units.
+history_name rate_name(const history_name& name, std::int32_t copies);
+
+// The name field without a rate marker at its end, blank-padded to 50
+// units; nothing when it has none.
+std::optional<std::u16string> without_rate_marker(std::u16string_view field);
 
 // The name as the console shows it: UTF-8, without its trailing blanks.
 std::string display_name(const history_name& name);

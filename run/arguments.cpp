@@ -1,5 +1,9 @@
 #include "run/arguments.hpp"
 
+#include <getopt.h>
+
+#include <charconv>
+
 #include "engine/words.hpp"
 #include "text/console.hpp"
 
@@ -51,7 +55,8 @@ std::string target() {
 }  // namespace
 
 std::string usage_text() {
-  return "Usage: corvane [--help | --version]\n"
+  return "Usage: corvane [--copies N | --copies all]\n"
+         "       corvane --help | --version\n"
          "\n"
          "Corvane measures a computer's computing power: it computes pi with Machin's\n"
          "formula to 4..256000 digits, in base-10000 words whose carries, quotients and\n"
@@ -73,7 +78,7 @@ std::string usage_text() {
          "     0  normal end, with or without the history update\n"
          "     2  an argument that is not understood\n"
          "   901  the digit count cannot be read\n"
-         "   903  a write to pi.tst or pi.out failed\n"
+         "   903  a write to pi.tst, pi.out or standard output failed\n"
          "   912  reading or appending to corvane.dat failed\n"
          "   950  the result failed its verification; the history is left alone\n"
          "  1000  pi.tst cannot be opened\n"
@@ -83,8 +88,12 @@ std::string usage_text() {
          "  1004  corvane.dat cannot be opened for appending\n"
          "\n"
          "Options:\n"
-         "  --help     show this text and end\n"
-         "  --version  show the version and the build, to name the environment, and end\n"
+         "  --copies N    run N copies of the computation at once, one a thread, for the\n"
+         "                throughput of the whole machine (1..1024); the copies check\n"
+         "                each other, and the history line is marked [N copies]\n"
+         "  --copies all  one copy for each processor this process may run on\n"
+         "  --help        show this text and end\n"
+         "  --version     show the version and the build, to name the environment, and end\n"
          "\n"
          "The manual: man corvane (corvane.1 in the sources; corvane.txt on Windows).\n";
 }
@@ -106,19 +115,67 @@ std::string refusal_line(std::string_view argument) {
          "'; see 'corvane --help'";
 }
 
-std::optional<int> answer_arguments(const std::vector<std::string_view>& arguments) {
+std::optional<std::int32_t> copies_value(std::string_view text) {
+  if (text == "all") return 0;
+  std::int32_t copies = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), copies);
+  if (error != std::errc() || end != text.data() + text.size() || copies < 1 || copies > max_copies)
+    return std::nullopt;
+  return copies;
+}
+
+std::optional<int> answer_arguments(const std::vector<std::string_view>& arguments, run_request& request) {
   if (arguments.empty()) return std::nullopt;
-  if (arguments.size() == 1 && arguments[0] == "--help") {
-    console_text(usage_text());
+  std::vector<std::string> words{"corvane"};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+
+  enum { help = 'h', version = 'v', copies = 'c' };
+  static const option options[] = {{"help", no_argument, nullptr, help},
+                                   {"version", no_argument, nullptr, version},
+                                   {"copies", required_argument, nullptr, copies},
+                                   {nullptr, 0, nullptr, 0}};
+  // Our own messages: getopt's would name the program by argv[0].
+  opterr = 0;
+  optind = 0;  // a fresh scan, also when called again
+  bool wants_help = false, wants_version = false;
+  for (int found; (found = ::getopt_long(static_cast<int>(words.size()), argv.data(), "+:", options, nullptr)) != -1;) {
+    const std::string_view word = argv[optind - 1];
+    switch (found) {
+      case help: wants_help = true; break;
+      case version: wants_version = true; break;
+      case copies:
+        if (const auto value = copies_value(optarg)) {
+          request.copies = *value;
+        } else {
+          error_line("corvane: --copies takes a number from 1 to " + std::to_string(max_copies) + " or 'all', not '" +
+                     optarg + "'; see 'corvane --help'");
+          return status_usage;
+        }
+        break;
+      case ':':
+        error_line(std::string("corvane: option '").append(word).append("' needs a value; see 'corvane --help'"));
+        return status_usage;
+      default:
+        error_line(refusal_line(optopt ? std::string{'-', static_cast<char>(optopt)} : std::string(word)));
+        return status_usage;
+    }
+  }
+  if (optind < static_cast<int>(words.size())) {
+    error_line(refusal_line(argv[optind]));
+    return status_usage;
+  }
+  if (wants_help && wants_version) {
+    error_line("corvane: --help and --version cannot go together; see 'corvane --help'");
+    return status_usage;
+  }
+  if (wants_help || wants_version) {
+    console_text(wants_help ? usage_text() : version_text());
     return 0;
   }
-  if (arguments.size() == 1 && arguments[0] == "--version") {
-    console_text(version_text());
-    return 0;
-  }
-  const bool first_known = arguments[0] == "--help" || arguments[0] == "--version";
-  error_line(refusal_line(arguments[first_known ? 1 : 0]));
-  return status_usage;
+  return std::nullopt;
 }
 
 }  // namespace corvane

@@ -1,7 +1,9 @@
 // The command line: `--help` and `--version` answer and end the program;
-// without arguments the benchmark runs; anything else is refused.
+// without arguments, or with `--copies`, the benchmark runs; anything else
+// is refused with status 2.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,9 +21,20 @@ std::string version_text();
 // The line for an argument that is not understood.
 std::string refusal_line(std::string_view argument);
 
+inline constexpr std::int32_t max_copies = 1024;
+
+// What the command line asks of a run.
+struct run_request {
+  std::int32_t copies = 1;  // 0: one for each processor this process may use
+};
+
+// The copies of `--copies TEXT`: 1..1024, or 0 for "all"; nothing for any
+// other text.
+std::optional<std::int32_t> copies_value(std::string_view text);
+
 // The status of a program started with these arguments (the program's name
 // left out) when they end it before a run, after writing what they ask
-// for; nothing when the benchmark runs.
-std::optional<int> answer_arguments(const std::vector<std::string_view>& arguments);
+// for; nothing when the benchmark runs as `request` says.
+std::optional<int> answer_arguments(const std::vector<std::string_view>& arguments, run_request& request);
 
 }  // namespace corvane

@@ -40,15 +40,21 @@ float benchmark_value(std::int32_t accepted_digits, float run_duration) {
   return digits * (digits * 0.0006f) / run_duration;
 }
 
-void update_history(std::int32_t accepted_digits, float run_duration) {
+float rate_value(std::int32_t copies, std::int32_t accepted_digits, float run_duration) {
+  return to_binary32(copies) * benchmark_value(accepted_digits, run_duration);
+}
+
+void update_history(std::int32_t accepted_digits, float run_duration, std::int32_t copies) {
   if (!history_due(run_duration)) {
     console_line("Computation duration is less than 1 second: corvane.dat has not been updated.");
     return;
   }
-  const float value = benchmark_value(accepted_digits, run_duration);
+  const float value =
+      copies == 1 ? benchmark_value(accepted_digits, run_duration) : rate_value(copies, accepted_digits, run_duration);
   if (const auto warning = disturbed_clock_warning()) error_line(*warning);
   history_file file = value_or_stop(history_file::open(history_file_name, tell_waiting));
-  const history_name name = value_or_stop(file.read_name());
+  const history_name environment = value_or_stop(file.read_name());
+  const history_name name = copies == 1 ? environment : rate_name(environment, copies);
   console_line("");
   console_line(benchmark_line(terminal_text(display_name(name)), value));
   if (const auto failure = file.append(name, history_entry(value))) stop_on(*failure);

@@ -12,8 +12,13 @@ bool history_due(float run_duration);
 // accepted digits² × 0.0006 / duration, in binary32, in this order.
 float benchmark_value(std::int32_t accepted_digits, float run_duration);
 
+// The value of `copies` computations in the time one took `run_duration`:
+// f(copies) × the benchmark value, in binary32.
+float rate_value(std::int32_t copies, std::int32_t accepted_digits, float run_duration);
+
 // Returns only when the run ends with status 0; a failure of the history
-// file ends the run with its own status.
-void update_history(std::int32_t accepted_digits, float run_duration);
+// file ends the run with its own status.  A run of several copies records
+// its rate value under the name marked " [N copies]".
+void update_history(std::int32_t accepted_digits, float run_duration, std::int32_t copies = 1);
 
 }  // namespace corvane

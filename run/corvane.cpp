@@ -9,6 +9,7 @@
 int main(int argc, char** argv) {
   corvane::system::prepare_process();
   const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-  if (const auto status = corvane::answer_arguments(arguments)) return corvane::final_status(*status);
-  return corvane::final_status(corvane::run_benchmark());
+  corvane::run_request request;
+  if (const auto status = corvane::answer_arguments(arguments, request)) return corvane::final_status(*status);
+  return corvane::final_status(corvane::run_benchmark(request));
 }

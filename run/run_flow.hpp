@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "run/arguments.hpp"
+
 namespace corvane {
 
 // Counts derived from the digit count the user gave.
@@ -14,8 +16,9 @@ struct word_counts {
 
 word_counts derive_counts(std::int32_t digit_count);
 
-// Runs the benchmark on standard input and output; returns the status of a
-// normal end (a failure ends the process where it happens).
-int run_benchmark();
+// Runs the benchmark on standard input and output, as one computation or as
+// the copies the request asks for; returns the status of a normal end (a
+// failure ends the process where it happens).
+int run_benchmark(const run_request& request);
 
 }  // namespace corvane

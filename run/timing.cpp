@@ -15,6 +15,7 @@ namespace {
 std::chrono::steady_clock::time_point clock_started;
 float measured_seconds = 0.0f;
 double cpu_started = 0, cpu_used = 0;  // the process's processor time
+int cpu_threads = 1;                    // the threads it was shared by
 
 // The platform's date-and-time text, Www Mmm dd hh:mm:ss yyyy.
 std::string date_time_text(const std::tm& local) {
@@ -64,6 +65,15 @@ void clock_stop() {
   cpu_used = system::process_cpu_seconds() - cpu_started;
 }
 
+void clock_stop_at(std::chrono::steady_clock::time_point end, int threads) {
+  const std::chrono::duration<double> elapsed = end - clock_started;
+  measured_seconds = static_cast<float>(elapsed.count());
+  cpu_used = system::process_cpu_seconds() - cpu_started;
+  cpu_threads = threads;
+}
+
+std::chrono::steady_clock::time_point clock_started_at() { return clock_started; }
+
 void timing_trailer(record_file& timing_file) {
   const std::string end = local_time_of_day();
   write_record(timing_file, end_record(end));
@@ -83,7 +93,7 @@ std::string disturbed_clock_text(double share, float seconds) {
 
 std::optional<std::string> disturbed_clock_warning() {
   if (!(measured_seconds > 0.0f)) return std::nullopt;
-  const double share = cpu_used / measured_seconds;
+  const double share = cpu_used / (cpu_threads * static_cast<double>(measured_seconds));
   if (share >= 0.9) return std::nullopt;
   return disturbed_clock_text(share, measured_seconds);
 }

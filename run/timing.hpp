@@ -2,6 +2,7 @@
 // computation took, each record on the console and then as a line of "pi.tst".
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <ctime>
 #include <optional>
@@ -26,6 +27,13 @@ void timing_header(record_file& timing_file, std::int32_t working_words);
 // midnight or a clock adjustment is still measured right.
 void clock_start();
 void clock_stop();
+
+// The stop of a span that ended at `end`, for copies that each record their
+// own end; `threads` is how many threads the process time is shared by.
+void clock_stop_at(std::chrono::steady_clock::time_point end, int threads);
+
+// The start of the span, for copies that measure their own durations from it.
+std::chrono::steady_clock::time_point clock_started_at();
 
 // Writes the end-time and duration records.
 void timing_trailer(record_file& timing_file);

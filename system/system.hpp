@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace corvane::system {
 
@@ -107,5 +108,12 @@ std::tm local_time_now();
 
 // The processor time the process has used so far, all its threads, in seconds.
 double process_cpu_seconds();
+
+// The processors this process may run on, by number: its affinity, so that
+// taskset and a container's limits count.  Never empty.
+std::vector<int> usable_processors();
+
+// Binds the calling thread to one processor; false when that is refused.
+bool bind_this_thread(int processor);
 
 }  // namespace corvane::system

@@ -34,7 +34,7 @@ temp_dir::~temp_dir() {
 bool can_run_unprivileged() { return ::geteuid() == 0 && ::access("/usr/bin/setpriv", X_OK) == 0; }
 
 run_result run_corvane(const std::filesystem::path& dir, const std::string& input, const run_options& options) {
-  std::string executable = CORVANE_EXECUTABLE;
+  std::string executable = options.program.empty() ? CORVANE_EXECUTABLE : options.program;
   if (options.unprivileged) {
     // The build tree may be out of the unprivileged user's reach.
     const auto copy = dir / ".corvane";

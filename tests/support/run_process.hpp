@@ -29,6 +29,7 @@ struct run_options {
   std::string preload;                   // a library for LD_PRELOAD
   std::vector<std::string> arguments;    // after the program's name
   std::vector<std::string> wrapper;      // a command that runs the program, as strace does
+  std::string program;                   // another build of the program than the one under test
 };
 
 struct run_result {

@@ -1,0 +1,234 @@
+#include "run/copies.hpp"
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <latch>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "engine/series.hpp"
+#include "run/closing_step.hpp"
+#include "run/exit_status.hpp"
+#include "run/progress.hpp"
+#include "run/run_steps.hpp"
+#include "run/timing.hpp"
+#include "system/system.hpp"
+#include "text/console.hpp"
+#include "text/free_form.hpp"
+#include "text/general_real_field.hpp"
+
+namespace corvane {
+namespace {
+
+using clock_type = std::chrono::steady_clock;
+
+// A copy's four numbers at their full size, on pages of their own.
+struct alignas(4096) copy_arrays {
+  word_array r5, r239, power, term;
+};
+
+enum stage : int { started, arctan5_done, arctan239_done, pi_done };
+
+// One copy, on cache lines of its own: the copy's thread writes it, the
+// coordinating thread reads it.
+struct alignas(64) copy_state {
+  std::unique_ptr<copy_arrays> arrays = std::make_unique_for_overwrite<copy_arrays>();
+  std::atomic<int> stage{started};
+  std::atomic<std::uint32_t> pairs_done{0}, pairs{0};
+  clock_type::time_point started_at, ended_at;
+};
+
+void report_pairs(void* context, std::uint32_t done, std::uint32_t pairs) {
+  auto& state = *static_cast<copy_state*>(context);
+  state.pairs.store(pairs, std::memory_order_relaxed);
+  state.pairs_done.store(done, std::memory_order_relaxed);
+}
+
+#if defined(CORVANE_TEST_HOOKS)
+// For the tests alone: CORVANE_TEST_CHANGE_COPY=K:VALUE:W changes word W of
+// VALUE (5, 239 or pi) in copy K, as a faulty processor would.
+void change_for_test(std::int32_t copy, const char* value, word* words) {
+  const char* setting = std::getenv("CORVANE_TEST_CHANGE_COPY");
+  if (!setting) return;
+  const std::string text = setting;
+  const std::size_t first = text.find(':'), second = text.rfind(':');
+  if (std::stoi(text.substr(0, first)) == copy && text.substr(first + 1, second - first - 1) == value)
+    words[std::stoi(text.substr(second + 1))] ^= 1;
+}
+#else
+void change_for_test(std::int32_t, const char*, word*) {}
+#endif
+
+// One copy's whole computation, from the common start.
+void compute(copy_state& state, std::int32_t copy, std::int32_t n, int processor, std::latch& start,
+             const std::atomic<bool>& arctan5_checked, bool show_progress) {
+  if (processor >= 0) system::bind_this_thread(processor);
+  copy_arrays& a = *state.arrays;
+  const series_hooks hooks{nullptr, show_progress ? report_pairs : nullptr, &state};
+  start.arrive_and_wait();
+  state.started_at = clock_type::now();
+  arctg_series(a.r5.data(), a.term.data(), a.power.data(), n, 5, &hooks);
+  change_for_test(copy, "5", a.r5.data());
+  state.stage.store(arctan5_done, std::memory_order_release);
+  arctg_series(a.r239.data(), a.term.data(), a.power.data(), n, 239, &hooks);
+  change_for_test(copy, "239", a.r239.data());
+  state.stage.store(arctan239_done, std::memory_order_release);
+  // arctan(1/5) becomes π below: wait until it has been compared.
+  arctan5_checked.wait(false, std::memory_order_acquire);
+  multiply_small(a.r5.data(), n, 4);
+  subtract_words(a.r5.data(), a.r239.data(), n);
+  multiply_small(a.r5.data(), n, 4);
+  a.r5[1] = a.r5[1] % word_base;
+  state.ended_at = clock_type::now();
+  change_for_test(copy, "pi", a.r5.data());
+  state.stage.store(pi_done, std::memory_order_release);
+}
+
+struct difference {
+  std::int32_t copy = 0;  // 0: none yet
+  const char* value = "";
+  std::int32_t word = 0;
+};
+
+class coordinator {
+ public:
+  coordinator(std::vector<std::unique_ptr<copy_state>>& copies, std::int32_t n, bool show_progress)
+      : copies_(copies), n_(n), show_progress_(show_progress) {}
+
+  // Waits until every copy has passed `reached`, showing the slowest copy's
+  // series on the status line.
+  void wait_for(int reached) {
+    const auto since = clock_type::now();
+    for (;;) {
+      const copy_state* slowest = nullptr;
+      double slowest_share = 0;
+      for (const auto& state : copies_) {
+        const int stage = state->stage.load(std::memory_order_acquire);
+        if (stage >= reached) continue;
+        const std::uint32_t pairs = state->pairs.load(std::memory_order_relaxed);
+        const double share = stage + (pairs ? double(state->pairs_done.load(std::memory_order_relaxed)) / pairs : 0);
+        if (!slowest || share < slowest_share) slowest = state.get(), slowest_share = share;
+      }
+      if (!slowest) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      if (show_progress_ && clock_type::now() >= next_update_ && slowest_share < double(arctan239_done)) {
+        next_update_ = clock_type::now() + std::chrono::milliseconds(250);
+        const std::uint32_t pairs = slowest->pairs.load(std::memory_order_relaxed);
+        const std::uint32_t done = slowest->pairs_done.load(std::memory_order_relaxed);
+        if (pairs > 0 && done < pairs)
+          console_status(progress_text(slowest_share < double(arctan5_done) ? 5 : 239, done, pairs,
+                                       std::chrono::duration<double>(clock_type::now() - since).count()));
+      }
+    }
+  }
+
+  // Compares one value of every copy with copy 1's, keeping the first difference.
+  void compare(word_array copy_arrays::*value, const char* name) {
+    const word* first = (copies_[0]->arrays.get()->*value).data();
+    for (std::size_t k = 1; k < copies_.size() && found_.copy == 0; ++k)
+      if (const std::int32_t at = first_difference(first, (copies_[k]->arrays.get()->*value).data(), n_))
+        found_ = {static_cast<std::int32_t>(k + 1), name, at};
+  }
+
+  const difference& found() const { return found_; }
+
+ private:
+  std::vector<std::unique_ptr<copy_state>>& copies_;
+  std::int32_t n_;
+  bool show_progress_;
+  clock_type::time_point next_update_ = clock_type::now();
+  difference found_;
+};
+
+}  // namespace
+
+std::string copies_line(std::int32_t copies, std::int32_t processors) {
+  if (copies <= processors) return free_form({copies, " copies run at once, each on a processor of its own."});
+  return free_form({copies, " copies run at once and share", processors, " processors."});
+}
+
+std::string copy_durations_line(float fastest, float slowest) {
+  std::string line = "Copies took from ";  // appended: gcc 12 warns falsely on "..." + string
+  return line.append(general_real_field(fastest, 16, 8)).append(" to ").append(general_real_field(slowest, 16, 8)).append(" seconds");
+}
+
+std::string copy_difference_text(std::int32_t copy, const char* value, std::int32_t word) {
+  return "Verification failed: copy " + std::to_string(copy) + " differs from copy 1 in " + value + " at word " +
+         std::to_string(word) + ".";
+}
+
+std::int32_t first_difference(const word* a, const word* b, std::int32_t n) {
+  for (std::int32_t i = 1; i <= n; ++i)
+    if (a[i] != b[i]) return i;
+  return 0;
+}
+
+int run_copies(const word_counts& counts, std::int32_t requested, bool show_progress) {
+  const std::vector<int> processors = system::usable_processors();
+  const auto available = static_cast<std::int32_t>(processors.size());
+  const std::int32_t copies = requested == 0 ? available : requested;
+  const bool bound = copies <= available;
+  const std::int32_t n = counts.working_words;
+  console_line(copies_line(copies, available));
+
+  record_file timing_file = open_or_stop("pi.tst", "Error opening pi.tst", status_open_timing);
+  record_file result_file = open_or_stop("pi.out", "Error opening pi.out", status_open_result, &timing_file);
+
+  // Everything each copy needs, before the clock starts.
+  std::vector<std::unique_ptr<copy_state>> states;
+  for (std::int32_t k = 0; k < copies; ++k) states.push_back(std::make_unique<copy_state>());
+  std::latch start(copies + 1);
+  std::atomic<bool> arctan5_checked{false};
+  std::vector<std::thread> threads;
+  for (std::int32_t k = 0; k < copies; ++k)
+    threads.emplace_back(compute, std::ref(*states[k]), k + 1, n, bound ? processors[k] : -1, std::ref(start),
+                         std::cref(arctan5_checked), show_progress);
+  const std::int32_t length5 = expansion_length(n, 5), length239 = expansion_length(n, 239);
+  coordinator watch(states, n, show_progress);
+
+  timing_header(timing_file, n);
+  console_line(free_form({"Calculating arctg(1/5)."}));
+  clock_start();
+  start.count_down();
+  show_expansion_length(length5);
+  watch.wait_for(arctan5_done);
+  const copy_arrays& first = *states[0]->arrays;
+  write_block(result_file, true, "ArcTangent(1 / 5)=0.", first.r5.data(), counts.result_words);
+  watch.compare(&copy_arrays::r5, "arctg(1/5)");
+  arctan5_checked.store(true, std::memory_order_release);
+  arctan5_checked.notify_all();
+
+  console_line(free_form({"Calculating arctg(1/239)."}));
+  show_expansion_length(length239);
+  watch.wait_for(arctan239_done);
+  write_block(result_file, false, "ArcTangent(1/239)=0.", first.r239.data(), counts.result_words);
+  watch.compare(&copy_arrays::r239, "arctg(1/239)");
+
+  console_line(free_form({"Computing arctg(1/5)*4."}));
+  console_line(free_form({"Computing arctg(1/5)*4-arctg(1/239)."}));
+  console_line(free_form({"Computing pi=(arctg(1/5)*4-arctg(1/239))*4."}));
+  for (std::thread& thread : threads) thread.join();
+  auto last_end = states[0]->ended_at;
+  float fastest = 0, slowest = 0;
+  for (const auto& state : states) {
+    last_end = std::max(last_end, state->ended_at);
+    const float own = std::chrono::duration<float>(state->ended_at - state->started_at).count();
+    fastest = fastest == 0 ? own : std::min(fastest, own);
+    slowest = std::max(slowest, own);
+  }
+  clock_stop_at(last_end, std::min(copies, available));
+  timing_trailer(timing_file);
+  console_line(copy_durations_line(fastest, slowest));
+
+  write_block(result_file, false, "Pi=3.", first.r5.data(), counts.result_words);
+  watch.compare(&copy_arrays::r5, "pi");
+  if (const difference& d = watch.found(); d.copy != 0)
+    stop_run(status_verification_failed, copy_difference_text(d.copy, d.value, d.word));
+  verify_or_stop(result_file, counts.accepted_digits);
+  update_history(counts.accepted_digits, run_duration(), copies);
+  return 0;
+}
+
+}  // namespace corvane

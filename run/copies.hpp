@@ -1,0 +1,33 @@
+// A run of copies: the whole computation N times at once, one thread a copy
+// and, where there are processors enough, one processor a thread, for the
+// throughput of the whole machine.  The copies share nothing but their
+// start; at the end every copy's words must equal copy 1's, so a run of
+// copies is also a test of every processor.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine/words.hpp"
+#include "run/run_flow.hpp"
+
+namespace corvane {
+
+// The console line after the count is accepted.
+std::string copies_line(std::int32_t copies, std::int32_t processors);
+
+// The console line of the fastest and the slowest copy's own duration.
+std::string copy_durations_line(float fastest, float slowest);
+
+// "Verification failed: copy K differs from copy 1 in VALUE at word W."
+std::string copy_difference_text(std::int32_t copy, const char* value, std::int32_t word);
+
+// The first word of b[1..n] that differs from a's, or 0 when none does.
+std::int32_t first_difference(const word* a, const word* b, std::int32_t n);
+
+// Runs `copies` copies (0: one for each processor this process may use)
+// from the opening of the files to the closing step; returns the status
+// of a normal end.
+int run_copies(const word_counts& counts, std::int32_t copies, bool show_progress);
+
+}  // namespace corvane

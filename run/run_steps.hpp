@@ -1,0 +1,26 @@
+// The steps that a plain run and a run of copies share: the output files,
+// the digit blocks, the console lines of a series and the verification.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/words.hpp"
+#include "run/record_file.hpp"
+
+namespace corvane {
+
+// "Expansion length is considered:" and the empty line after it.
+void show_expansion_length(std::int32_t length);
+
+// Opens an output file, or ends the run before any computing, with the
+// reason on standard error.
+record_file open_or_stop(const char* name, const char* message, int status, const record_file* other = nullptr);
+
+// Writes a digit block, after one empty line when it is not the first.
+void write_block(record_file& file, bool first, const char* prefix, const word* words, std::int32_t count);
+
+// Checks "pi.out" as it stands on the disk.  A wrong result ends the run
+// before it can enter the history; a right one is told to a terminal.
+void verify_or_stop(const record_file& result_file, std::int32_t accepted_digits);
+
+}  // namespace corvane

@@ -1,0 +1,155 @@
+// Runs of copies: every copy computes the same words as a plain run, the
+// console is a plain run's and two lines more, the rate enters the history
+// under the marked name, a copy that differs is caught, and each thread has
+// a processor of its own.
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <regex>
+#include <thread>
+
+#include "run/closing_step.hpp"
+#include "run/copies.hpp"
+#include "system/system.hpp"
+#include "text/general_real_field.hpp"
+#include "tests/end_to_end/e2e.hpp"
+
+namespace corvane::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+run_options with_copies(const std::string& copies) {
+  run_options options;
+  options.arguments = {"--copies", copies};
+  return options;
+}
+
+// The console lines without the times of day and durations.
+std::vector<std::string> timeless(const std::string& console) {
+  std::vector<std::string> lines = lines_of(console);
+  for (auto& line : lines)
+    for (const char* timed : {"Start time ", "End time   ", "Duration is ", "Benchmark value for ", "Copies took from "})
+      if (line.starts_with(timed)) line = timed;
+  return lines;
+}
+
+int processors_here() { return static_cast<int>(system::usable_processors().size()); }
+
+TEST(CopiesTest, EveryCopyComputesWhatAPlainRunDoes) {
+  for (const int digits : {8, 1001, 4000}) {
+    temp_dir plain;
+    const run_result alone = run_corvane(plain.path(), std::to_string(digits) + "\n");
+    ASSERT_EQ(alone.status, 0);
+    for (const int copies : {2, 3, 7}) {
+      SCOPED_TRACE(std::to_string(copies) + " copies of " + std::to_string(digits) + " digits");
+      temp_dir dir;
+      const run_result r = run_corvane(dir.path(), std::to_string(digits) + "\n", with_copies(std::to_string(copies)));
+      ASSERT_EQ(r.status, 0) << r.out << r.err;
+      EXPECT_EQ(read_file(dir / "pi.out"), read_file(plain / "pi.out"));
+      // A plain run's console, with the line of the copies after the accepted
+      // count and the copies' own durations after the duration.
+      std::vector<std::string> expected = timeless(alone.out);
+      const auto accepted = std::find_if(expected.begin(), expected.end(),
+                                         [](const std::string& line) { return line.ends_with(" has been accepted."); });
+      ASSERT_NE(accepted, expected.end());
+      expected.insert(accepted + 1, copies_line(copies, processors_here()));
+      expected.insert(std::find(expected.begin(), expected.end(), "Duration is ") + 1, "Copies took from ");
+      EXPECT_EQ(timeless(r.out), expected);
+      const auto records = lines_of(read_file(dir / "pi.tst"));
+      ASSERT_EQ(records.size(), 4u);
+      EXPECT_EQ(records[0], lines_of(read_file(plain / "pi.tst"))[0]);
+    }
+  }
+}
+
+TEST(CopiesTest, TheRateEntersTheHistoryUnderTheMarkedName) {
+  temp_dir dir;
+  const std::string name(50, 'N');
+  write_file(dir / "corvane.dat", "Old\n" + name + "\n");
+  const run_result rate = run_corvane(dir.path(), long_run_input, with_copies("2"));
+  ASSERT_EQ(rate.status, 0) << rate.out << rate.err;
+  const float duration = static_cast<float>(recorded_duration(lines_of(read_file(dir / "pi.tst"))));
+  const std::string value = general_real_field(2.0f * benchmark_value(long_run_digits, duration), 15, 7);
+  const std::string marked = std::string(39, 'N') + " [2 copies]";
+  EXPECT_EQ(last_line(rate), "Benchmark value for " + marked + " is " + value);
+  auto lines = lines_of(read_file(dir / "corvane.dat"));
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[2], marked + " " + value);
+
+  // A plain run after it copies the whole name of the line before it.
+  const run_result plain = run_corvane(dir.path(), long_run_input);
+  ASSERT_EQ(plain.status, 0);
+  lines = lines_of(read_file(dir / "corvane.dat"));
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[3].substr(0, 51), name + " ");
+}
+
+// A copy whose words differ, through the hooks of the test build: the run
+// names the copy, the value and the word, writes pi.out from copy 1 and
+// leaves the history alone.
+TEST(CopiesTest, ACopyThatDiffersIsCaught) {
+  temp_dir plain;
+  ASSERT_EQ(run_corvane(plain.path(), "2000\n").status, 0);
+  struct row {
+    const char* change;
+    const char* console;
+  };
+  const row rows[] = {
+      {"2:5:7", " Verification failed: copy 2 differs from copy 1 in arctg(1/5) at word 7."},
+      {"3:239:501", " Verification failed: copy 3 differs from copy 1 in arctg(1/239) at word 501."},
+      {"3:pi:1", " Verification failed: copy 3 differs from copy 1 in pi at word 1."},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.change);
+    temp_dir dir;
+    write_file(dir / "corvane.dat", "Desk\n");
+    run_options options = with_copies("3");
+    options.program = CORVANE_WITH_TEST_HOOKS;
+    options.environment = {std::string("CORVANE_TEST_CHANGE_COPY=") + r.change};
+    expect_failure(run_corvane(dir.path(), "2000\n", options), r.console, 950);
+    EXPECT_EQ(read_file(dir / "pi.out"), read_file(plain / "pi.out")) << "pi.out is copy 1's";
+    EXPECT_EQ(read_file(dir / "corvane.dat"), "Desk\n");
+  }
+  // The test build itself, without a change, agrees with the program.
+  temp_dir dir;
+  run_options options = with_copies("3");
+  options.program = CORVANE_WITH_TEST_HOOKS;
+  EXPECT_EQ(run_corvane(dir.path(), "2000\n", options).status, 0);
+}
+
+// Under taskset the copies count the processors of the mask, and each
+// thread is bound to one of its own.
+TEST(CopiesTest, EachCopyHasAProcessorOfItsOwn) {
+  if (processors_here() < 2 || std::system("command -v taskset >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "needs two processors and taskset(1)";
+  temp_dir dir;
+  write_file(dir / "corvane.dat", "Desk\n");
+  run_options options = with_copies("all");
+  // While the run computes, the processors each of its threads may use.
+  options.wrapper = {"bash", "-c",
+                     "taskset -c 0,1 \"$@\" <&0 & pid=$!; sleep 1; "
+                     "grep -h Cpus_allowed_list /proc/$pid/task/*/status >allowed; wait $pid",
+                     "wrapper"};
+  const run_result r = run_corvane(dir.path(), "40000\n", options);
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find(copies_line(2, 2)), std::string::npos) << r.out;
+  std::vector<std::string> allowed = lines_of(read_file(dir / "allowed"));
+  std::sort(allowed.begin(), allowed.end());
+  const std::vector<std::string> expected = {"Cpus_allowed_list:\t0", "Cpus_allowed_list:\t0-1",
+                                             "Cpus_allowed_list:\t1"};
+  EXPECT_EQ(allowed, expected) << "the main thread keeps the mask; the two copies have a processor each";
+}
+
+TEST(CopiesTest, MoreCopiesThanProcessorsShareThem) {
+  temp_dir dir;
+  const int copies = processors_here() + 1;
+  const run_result r = run_corvane(dir.path(), "8\n", with_copies(std::to_string(copies)));
+  ASSERT_EQ(r.status, 0);
+  EXPECT_NE(r.out.find(copies_line(copies, processors_here())), std::string::npos) << r.out;
+  EXPECT_NE(copies_line(copies, processors_here()).find(" share"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace corvane::test
