@@ -100,6 +100,53 @@ TEST(HistoryTest, ALineLongerThanAnyBlockIsOneLine) {
   EXPECT_EQ(display_name(name_of(file, 65536)), std::string(50, 'z'));
 }
 
+// A rate line, as a run of copies writes it: the marked name field and a value.
+std::string rate_line(const std::string& marked) { return padded(marked) + history_entry(600.0f) + "\n"; }
+
+TEST(HistoryTest, ARateLineNeverNamesTheEnvironment) {
+  const std::string fifty(50, 'N');
+  struct row {
+    const char* label;
+    std::string file, name;
+  };
+  const row rows[] = {
+      {"a rate line after the name", "Desk\n" + rate_line("Desk [4 copies]"), "Desk"},
+      {"a 50-character name stays whole", fifty + "\n" + rate_line(std::string(39, 'N') + " [2 copies]"), fifty},
+      {"rate lines alone", rate_line("Old [2 copies]") + rate_line("Desk [16 copies]"), "Desk"},
+      {"a plain result after a rate line", rate_line("Box [2 copies]") + padded("Desk") + history_entry(1.0f) + "\n",
+       "Desk"},
+      {"a new name after rate lines", "Desk\n" + rate_line("Desk [2 copies]") + "New PC\n", "New PC"},
+      {"a marker without a value is a name", "Desk\nBox [2 copies]\n", "Box [2 copies]"},
+      {"a marker without its number", "Desk\n" + rate_line("Box [copies]"), "Box [copies]"},
+      {"UTF-16", utf16_file(u"B\u00fcro\r\n") + utf16_bytes(u"B\u00fcro [3 copies]" + std::u16string(34, u' ') +
+                                                           u"    600.0000    \r\n"),
+       "B\xC3\xBCro"},
+  };
+  for (const row& r : rows) EXPECT_EQ(display_name(name_of(r.file)), r.name) << r.label;
+}
+
+TEST(HistoryTest, TheMarkedNameIsCutToFit) {
+  struct row {
+    std::string file, marked;
+    int copies;
+  };
+  const row rows[] = {
+      {"Desk\n", "Desk [4 copies]", 4},
+      {std::string(50, 'N') + "\n", std::string(39, 'N') + " [2 copies]", 2},
+      {std::string(50, 'N') + "\n", std::string(36, 'N') + " [1024 copies]", 1024},
+      {std::string(38, 'a') + "\xC3\xA9" + "\n", std::string(38, 'a') + " [2 copies]", 2},  // é would be cut in two
+      {std::string(37, 'a') + "\xC3\xA9" + "\n", std::string(37, 'a') + "\xC3\xA9 [2 copies]", 2},
+      {"Two words  \n", "Two words [2 copies]", 2},
+      {"", " [2 copies]", 2},
+      {utf16_file(std::u16string(38, u'w') + u"\U0001F680"), std::string(38, 'w') + " [2 copies]", 2},  // a pair cut
+  };
+  for (const row& r : rows) {
+    const history_name marked = rate_name(name_of(r.file), r.copies);
+    EXPECT_EQ(display_name(marked), r.marked) << r.file;
+    EXPECT_EQ(marked.units.size(), 50u);
+  }
+}
+
 // One text in one of the forms a history file takes: `text` uses '\n' for
 // the form's line end.
 struct file_form {

@@ -201,6 +201,26 @@ if [[ "$program" != *.exe ]]; then
   else pass "a closed standard output takes no file"; fi
 fi
 
+# --- copies: the same pi.out as the host's, the processors of the mask
+dir=$(case_dir copies)
+host_dir=$(case_dir copies-host)
+(cd "$host_dir" && echo 4000 | "$host" >/dev/null 2>&1)
+(cd "$dir" && echo 4000 | taskset -c 0,1 "${emulator[@]}" "$program" --copies all >"$dir/.out" 2>"$dir/.err")
+status=$?
+if [[ $status -ne 0 ]]; then fail "--copies all: status $status: $(cat "$dir/.err")"
+elif ! grep -q '^           2  copies run at once, each on a processor of its own\.' "$dir/.out"; then
+  fail "--copies all under taskset -c 0,1: $(grep copies "$dir/.out")"
+elif ! cmp -s "$dir/pi.out" "$host_dir/pi.out"; then fail "--copies all: pi.out differs from the host's"
+else pass "--copies all: two copies under taskset -c 0,1, pi.out equals the host's"; fi
+dir=$(case_dir copies-rate)
+printf 'Desk\n' >"$dir/corvane.dat"
+(cd "$dir" && printf '%s\n' "$long" | "${emulator[@]}" "$program" --copies 3 >"$dir/.out" 2>/dev/null)
+status=$?
+if [[ $status -ne 0 ]]; then fail "--copies 3: status $status"
+elif [[ "$(tail -n 1 "$dir/corvane.dat")" != "Desk [3 copies]"*" "*[0-9]* ]]; then
+  fail "--copies 3: the history line is '$(tail -n 1 "$dir/corvane.dat")'"
+elif ! tr -d '\r' <"$dir/.out" | grep -q '^Benchmark value for Desk \[3 copies\] is '; then fail "--copies 3: no rate shown"
+else pass "--copies 3: the rate under 'Desk [3 copies]'"; fi
 # --- the failures that only the fault shim provokes
 if [[ -n "${FAULT_SHIM:-}" && "$(basename "${emulator[0]:-}")" == qemu-* ]]; then
   for fault in "FAULT_CLOSE 1003 Error closing corvane.dat" "FAULT_APPEND 1004 Error opening corvane.dat for writing" \

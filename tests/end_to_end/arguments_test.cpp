@@ -25,6 +25,9 @@ TEST(ArgumentsTest, EachArgumentHasItsAnswer) {
       {{"-h"}, 2, "", "corvane: unknown option '-h'; see 'corvane --help'\n"},
       {{"16000"}, 2, "", "corvane: unexpected argument '16000'; see 'corvane --help'\n"},
       {{"--help", "me"}, 2, "", "corvane: unexpected argument 'me'; see 'corvane --help'\n"},
+      {{"--help", "--version"}, 2, "", "corvane: --help and --version cannot go together; see 'corvane --help'\n"},
+      {{"--copies"}, 2, "", "corvane: option '--copies' needs a value; see 'corvane --help'\n"},
+      {{"--copies", "2", "extra"}, 2, "", "corvane: unexpected argument 'extra'; see 'corvane --help'\n"},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.arguments[0]);
@@ -44,6 +47,29 @@ TEST(ArgumentsTest, EachArgumentHasItsAnswer) {
   EXPECT_EQ(plain.status, 0);
   EXPECT_TRUE(plain.out.starts_with(help_and_prompt())) << "no arguments: the benchmark runs as before";
   EXPECT_TRUE(fs::exists(dir / "pi.out"));
+}
+
+TEST(ArgumentsTest, BadCopiesAreRefused) {
+  for (const char* value : {"0", "-2", "abc", "3x", "1025", "", " 2", "2.0", "99999999999"}) {
+    SCOPED_TRACE(value);
+    temp_dir dir;
+    run_options options;
+    options.arguments = {"--copies", value};
+    const run_result result = run_corvane(dir.path(), "4\n", options);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.out, "") << "no dialogue";
+    EXPECT_EQ(result.err, std::string("corvane: --copies takes a number from 1 to 1024 or 'all', not '") + value +
+                              "'; see 'corvane --help'\n");
+    EXPECT_TRUE(fs::is_empty(dir.path()));
+  }
+  for (const auto& arguments : {std::vector<std::string>{"--copies=1"}, {"--copies", "1024"}}) {
+    temp_dir dir;
+    run_options options;
+    options.arguments = arguments;
+    const run_result result = run_corvane(dir.path(), "4\n", options);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(fs::exists(dir / "pi.out"));
+  }
 }
 
 TEST(ArgumentsTest, VersionNamesTheBuild) {
