@@ -135,11 +135,14 @@ TEST(CopiesTest, EachCopyHasAProcessorOfItsOwn) {
   const run_result r = run_corvane(dir.path(), "40000\n", options);
   ASSERT_EQ(r.status, 0) << r.out << r.err;
   EXPECT_NE(r.out.find(copies_line(2, 2)), std::string::npos) << r.out;
-  std::vector<std::string> allowed = lines_of(read_file(dir / "allowed"));
-  std::sort(allowed.begin(), allowed.end());
-  const std::vector<std::string> expected = {"Cpus_allowed_list:\t0", "Cpus_allowed_list:\t0-1",
-                                             "Cpus_allowed_list:\t1"};
-  EXPECT_EQ(allowed, expected) << "the main thread keeps the mask; the two copies have a processor each";
+  // The main thread (and a sanitizer's own, where there is one) keeps the
+  // mask; the two copies have a processor each.
+  const std::vector<std::string> allowed = lines_of(read_file(dir / "allowed"));
+  auto threads_on = [&](const std::string& list) { return std::count(allowed.begin(), allowed.end(), "Cpus_allowed_list:\t" + list); };
+  EXPECT_EQ(threads_on("0"), 1) << read_file(dir / "allowed");
+  EXPECT_EQ(threads_on("1"), 1);
+  EXPECT_GE(threads_on("0-1"), 1);
+  EXPECT_EQ(threads_on("0") + threads_on("1") + threads_on("0-1"), static_cast<long>(allowed.size()));
 }
 
 TEST(CopiesTest, MoreCopiesThanProcessorsShareThem) {
