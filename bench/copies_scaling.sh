@@ -31,12 +31,14 @@ for ((round = 1; round <= rounds; round++)); do
   for n in "${counts[@]}"; do
     dir="$work/one-$n"
     mkdir -p "$dir"
+    echo bench >"$dir/corvane.dat"
     (cd "$dir" && echo "$digits" | "$program" --copies "$n" >/dev/null 2>&1)
     in_one[$round,$n]=$(duration "$dir")
     pids=()
     for ((k = 1; k <= n; k++)); do
       dir="$work/separate-$n-$k"
       mkdir -p "$dir"
+      echo bench >"$dir/corvane.dat"
       (cd "$dir" && echo "$digits" | "$program" >/dev/null 2>&1) &
       pids+=($!)
     done

@@ -5,6 +5,9 @@
 #include <charconv>
 
 #include "engine/words.hpp"
+#include "report/environment_name.hpp"
+#include "report/report_command.hpp"
+#include "system/system.hpp"
 #include "text/console.hpp"
 
 #ifndef CORVANE_VERSION
@@ -56,6 +59,8 @@ std::string target() {
 
 std::string usage_text() {
   return "Usage: corvane [--copies N | --copies all]\n"
+         "       corvane --report [--csv | --markdown] [--chart FILE.svg] [HISTORY...]\n"
+         "       corvane --environment\n"
          "       corvane --help | --version\n"
          "\n"
          "Corvane measures a computer's computing power: it computes pi with Machin's\n"
@@ -92,6 +97,13 @@ std::string usage_text() {
          "                throughput of the whole machine (1..1024); the copies check\n"
          "                each other, and the history line is marked [N copies]\n"
          "  --copies all  one copy for each processor this process may run on\n"
+         "  --report      compare the environments of the histories (corvane.dat when\n"
+         "                none is named): runs, best, median, last and relative speed\n"
+         "  --csv         the report as CSV (RFC 4180)\n"
+         "  --markdown    the report as a Markdown table\n"
+         "  --chart FILE  also write the report as an SVG bar chart to FILE\n"
+         "  --environment print a name for this environment, to start a history:\n"
+         "                corvane --environment > corvane.dat\n"
          "  --help        show this text and end\n"
          "  --version     show the version and the build, to name the environment, and end\n"
          "\n"
@@ -132,23 +144,56 @@ std::optional<int> answer_arguments(const std::vector<std::string_view>& argumen
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
 
-  enum { help = 'h', version = 'v', copies = 'c' };
+  enum { help = 'h', version = 'v', copies = 'c', report = 'r', csv = 'C', markdown = 'm', chart = 'g', environment = 'e' };
   static const option options[] = {{"help", no_argument, nullptr, help},
                                    {"version", no_argument, nullptr, version},
                                    {"copies", required_argument, nullptr, copies},
+                                   {"report", no_argument, nullptr, report},
+                                   {"csv", no_argument, nullptr, csv},
+                                   {"markdown", no_argument, nullptr, markdown},
+                                   {"chart", required_argument, nullptr, chart},
+                                   {"environment", no_argument, nullptr, environment},
                                    {nullptr, 0, nullptr, 0}};
   // Our own messages: getopt's would name the program by argv[0].
   opterr = 0;
   optind = 0;  // a fresh scan, also when called again
-  bool wants_help = false, wants_version = false;
-  for (int found; (found = ::getopt_long(static_cast<int>(words.size()), argv.data(), "+:", options, nullptr)) != -1;) {
+  std::string answer;  // the one option that answers instead of a run
+  auto answers = [&](const char* option) {
+    if (!answer.empty() && answer != option) {
+      error_line("corvane: --" + answer + " and --" + option + " cannot go together; see 'corvane --help'");
+      return false;
+    }
+    answer = option;
+    return true;
+  };
+  report_request report_wanted;
+  bool reporting = false, copies_given = false;
+  for (int found; (found = ::getopt_long(static_cast<int>(words.size()), argv.data(), ":", options, nullptr)) != -1;) {
     const std::string_view word = argv[optind - 1];
     switch (found) {
-      case help: wants_help = true; break;
-      case version: wants_version = true; break;
+      case help: if (!answers("help")) return status_usage; break;
+      case version: if (!answers("version")) return status_usage; break;
+      case environment: if (!answers("environment")) return status_usage; break;
+      case report: reporting = true; break;
+      case csv:
+      case markdown: {
+        const auto format = found == csv ? report_request::csv : report_request::markdown;
+        if (report_wanted.format != report_request::table && report_wanted.format != format) {
+          error_line("corvane: --csv and --markdown cannot go together; see 'corvane --help'");
+          return status_usage;
+        }
+        report_wanted.format = format;
+        reporting = true;
+        break;
+      }
+      case chart:
+        report_wanted.chart = optarg;
+        reporting = true;
+        break;
       case copies:
         if (const auto value = copies_value(optarg)) {
           request.copies = *value;
+          copies_given = true;
         } else {
           error_line("corvane: --copies takes a number from 1 to " + std::to_string(max_copies) + " or 'all', not '" +
                      optarg + "'; see 'corvane --help'");
@@ -163,18 +208,22 @@ std::optional<int> answer_arguments(const std::vector<std::string_view>& argumen
         return status_usage;
     }
   }
-  if (optind < static_cast<int>(words.size())) {
-    error_line(refusal_line(argv[optind]));
+  if (reporting && !answers("report")) return status_usage;
+  if (copies_given && !answer.empty()) {
+    error_line("corvane: --copies and --" + answer + " cannot go together; see 'corvane --help'");
     return status_usage;
   }
-  if (wants_help && wants_version) {
-    error_line("corvane: --help and --version cannot go together; see 'corvane --help'");
-    return status_usage;
+  for (int i = optind; i < static_cast<int>(words.size()); ++i) {
+    if (!reporting) {
+      error_line(refusal_line(argv[i]));
+      return status_usage;
+    }
+    report_wanted.files.emplace_back(argv[i]);
   }
-  if (wants_help || wants_version) {
-    console_text(wants_help ? usage_text() : version_text());
-    return 0;
-  }
+  if (answer == "help") return console_text(usage_text()), 0;
+  if (answer == "version") return console_text(version_text()), 0;
+  if (answer == "environment") return console_line(environment_name(system::environment_facts_now(), compiler())), 0;
+  if (answer == "report") return run_report(report_wanted);
   return std::nullopt;
 }
 

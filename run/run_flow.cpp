@@ -6,6 +6,7 @@
 #include "run/dialogue.hpp"
 #include "run/digit_block.hpp"
 #include "run/exit_status.hpp"
+#include "history/history_file.hpp"
 #include "run/closing_step.hpp"
 #include "run/copies.hpp"
 #include "run/run_steps.hpp"
@@ -49,6 +50,10 @@ int run_benchmark(const run_request& request) {
   const std::int32_t n = counts.working_words;
   const bool show_progress = progress_wanted();
   console_line(free_form({counts.accepted_digits, " has been accepted."}));
+  // The run still ends with 1002 after its work, but the user knows now.
+  if (!system::file_exists(history_file_name))
+    error_line("corvane: corvane.dat is missing, so this run's benchmark value will not be recorded; start it with: "
+               "corvane --environment > corvane.dat");
   if (request.copies != 1) return run_copies(counts, request.copies, show_progress);
 
   record_file timing_file = open_or_stop("pi.tst", "Error opening pi.tst", status_open_timing);

@@ -9,6 +9,8 @@
 #include <pthread.h>
 #include <sched.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
+#include <sys/utsname.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -269,5 +271,45 @@ std::vector<int> usable_processors() {
 
 bool bind_this_thread(int) { return false; }  // no portable binding: the system places the threads
 #endif
+
+bool file_exists(const char* name) {
+  struct stat info;
+  return ::stat(name, &info) == 0;
+}
+
+int terminal_columns() {
+  winsize size{};
+  return ::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 ? size.ws_col : 0;
+}
+
+namespace {
+
+std::string text_of(const char* path) {
+  const auto f = open_for_reading(path);
+  if (!f) return "";
+  std::string text;
+  char block[4096];
+  for (std::ptrdiff_t got; (got = read_some(*f, block, sizeof block)) > 0 && text.size() < (1 << 20);)
+    text.append(block, static_cast<std::size_t>(got));
+  close(*f);
+  return text;
+}
+
+}  // namespace
+
+environment_facts environment_facts_now() {
+  environment_facts facts;
+  facts.system = system_of_os_release(text_of("/etc/os-release"));
+  if (facts.system.empty()) {
+    utsname name{};
+    if (::uname(&name) == 0) facts.system = std::string(name.sysname) + " " + name.release;
+  }
+  facts.processor = processor_of_cpuinfo(text_of("/proc/cpuinfo"));
+  const long online = ::sysconf(_SC_NPROCESSORS_ONLN);
+  facts.logical_processors = online > 0 ? static_cast<int>(online) : 1;
+  const long pages = ::sysconf(_SC_PHYS_PAGES), page = ::sysconf(_SC_PAGESIZE);
+  facts.memory_gb = pages > 0 && page > 0 ? static_cast<double>(pages) * static_cast<double>(page) / (1u << 30) : 0;
+  return facts;
+}
 
 }  // namespace corvane::system

@@ -116,4 +116,27 @@ std::vector<int> usable_processors();
 // Binds the calling thread to one processor; false when that is refused.
 bool bind_this_thread(int processor);
 
+// Whether a file of that name exists.
+bool file_exists(const char* name);
+
+// The width of the terminal on standard output in columns, or 0.
+int terminal_columns();
+
+// What names this computing environment, as the system tells it.
+struct environment_facts {
+  std::string system;      // "Debian 12", "Windows 11 build 22631"; "" when unknown
+  std::string processor;   // the model as the system names it; "" when unknown
+  int logical_processors;  // of the machine, not of this process's mask
+  double memory_gb;        // the installed memory, 0 when unknown
+};
+environment_facts environment_facts_now();
+
+// The processor model of a Linux /proc/cpuinfo text: its "model name", or
+// for AArch64 the core that its implementer and part numbers name
+// ("Neoverse-N1"), or "AArch64" for a core this table does not know.
+std::string processor_of_cpuinfo(std::string_view cpuinfo);
+
+// "Debian 12" from an os-release text: the first word of NAME, VERSION_ID.
+std::string system_of_os_release(std::string_view os_release);
+
 }  // namespace corvane::system

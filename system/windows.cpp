@@ -9,6 +9,9 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
+#if defined(__x86_64__) || defined(__i386__)
+#include <cpuid.h>
+#endif
 
 #include <algorithm>
 #include <string>
@@ -327,6 +330,64 @@ std::vector<int> usable_processors() {
 
 bool bind_this_thread(int processor) {
   return ::SetThreadAffinityMask(::GetCurrentThread(), DWORD_PTR{1} << processor) != 0;
+}
+
+bool file_exists(const char* name) { return ::GetFileAttributesA(name) != INVALID_FILE_ATTRIBUTES; }
+
+int terminal_columns() {
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  if (!::GetConsoleScreenBufferInfo(std_handle(stream::output), &info)) return 0;
+  return info.srWindow.Right - info.srWindow.Left + 1;
+}
+
+namespace {
+
+// The processor's brand string, as cpuid tells it.
+std::string brand_string() {
+#if defined(__x86_64__) || defined(__i386__)
+  unsigned words[12] = {};
+  unsigned top = 0, b = 0, c = 0, d = 0;
+  __cpuid(0x80000000u, top, b, c, d);
+  if (top < 0x80000004u) return "";
+  for (unsigned leaf = 0; leaf < 3; ++leaf)
+    __cpuid(0x80000002u + leaf, words[4 * leaf], words[4 * leaf + 1], words[4 * leaf + 2], words[4 * leaf + 3]);
+  std::string brand(reinterpret_cast<const char*>(words), sizeof words);
+  brand = brand.substr(0, brand.find('\0'));
+  const std::size_t first = brand.find_first_not_of(' ');
+  return first == std::string::npos ? "" : brand.substr(first);
+#else
+  return "";
+#endif
+}
+
+// The version as the kernel tells it: GetVersionEx answers what the
+// program's manifest claims, RtlGetVersion what runs.
+std::string windows_version() {
+  using rtl_get_version = LONG(WINAPI*)(OSVERSIONINFOW*);
+  const HMODULE ntdll = ::GetModuleHandleA("ntdll.dll");
+  const auto get = ntdll ? reinterpret_cast<rtl_get_version>(::GetProcAddress(ntdll, "RtlGetVersion")) : nullptr;
+  OSVERSIONINFOW version{};
+  version.dwOSVersionInfoSize = sizeof version;
+  if (!get || get(&version) != 0) return "Windows";
+  const DWORD build = version.dwBuildNumber;
+  std::string name = "Windows " + (version.dwMajorVersion == 10 ? std::string(build >= 22000 ? "11" : "10")
+                                                                 : std::to_string(version.dwMajorVersion) + "." +
+                                                                       std::to_string(version.dwMinorVersion));
+  return name + " build " + std::to_string(build);
+}
+
+}  // namespace
+
+environment_facts environment_facts_now() {
+  environment_facts facts;
+  facts.system = windows_version();
+  facts.processor = brand_string();
+  const DWORD processors = ::GetActiveProcessorCount(ALL_PROCESSOR_GROUPS);
+  facts.logical_processors = processors > 0 ? static_cast<int>(processors) : 1;
+  MEMORYSTATUSEX memory{};
+  memory.dwLength = sizeof memory;
+  facts.memory_gb = ::GlobalMemoryStatusEx(&memory) ? static_cast<double>(memory.ullTotalPhys) / (1u << 30) : 0;
+  return facts;
 }
 
 }  // namespace corvane::system

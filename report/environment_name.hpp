@@ -1,0 +1,23 @@
+// A name for this computing environment, for the first line of a history:
+// the system, the compiler, "@", the processor, its logical processors and
+// the memory, as in 'Cygwin gfortran 64 bit @ i5-7500 3.4 GHz 16 GB RAM'.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "system/system.hpp"
+
+namespace corvane {
+
+// The processor model without its vendor noise: "(R)", "(TM)", "CPU",
+// "Processor", "n-Core" and the "@" before a clock.
+std::string clean_processor(std::string_view model);
+
+// The name in at most 50 characters: when the whole is too long, the least
+// telling parts go first (the memory, the processor count, the system's
+// version, the system, the compiler's minor version), and the processor is
+// cut last.
+std::string environment_name(const system::environment_facts& facts, std::string_view compiler);
+
+}  // namespace corvane

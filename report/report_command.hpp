@@ -1,0 +1,21 @@
+// `corvane --report`: the histories read back, their results grouped by
+// environment, and the comparison written as a table, CSV or Markdown, with
+// an SVG chart beside it when asked for.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace corvane {
+
+struct report_request {
+  std::vector<std::string> files;  // in the order given; "corvane.dat" when none is
+  enum format { table, csv, markdown } format = table;
+  std::string chart;  // the SVG file to write, or none
+};
+
+// Writes the report; returns the status: 0, 1002 when a history cannot be
+// read (nothing is written then), 903 when the chart cannot be written.
+int run_report(const report_request& request);
+
+}  // namespace corvane

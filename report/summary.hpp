@@ -1,0 +1,58 @@
+// What a history says about each environment: its results grouped by the
+// name field, with the best, the median and the last value, and the best
+// relative to the best environment's.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "history/result_lines.hpp"
+
+namespace corvane {
+
+struct environment_row {
+  std::string name;  // the name field without its trailing blanks
+  std::int64_t runs = 0;
+  double best = 0, median = 0, last = 0;
+  std::string best_field, median_field, last_field;  // as the history writes them
+  double relative = 0;  // best ÷ the first row's best
+};
+
+// A value as a general real field writes it, by the form of a field: its
+// decimals in the fixed form, or minus its digits in the exponent form.
+struct field_form {
+  std::int8_t digits;
+};
+field_form form_of(std::string_view field);
+std::string field_text(double value, field_form form);
+
+// Collects the results of one or more histories, in file order; holds two
+// numbers a result, not the text.
+class history_summary {
+ public:
+  void add(const result_line& line);
+
+  std::int64_t results() const { return results_; }
+
+  // One row an environment, best first (ties in the order first seen).
+  std::vector<environment_row> rows() const;
+
+ private:
+  struct value {
+    double number;
+    field_form form;
+  };
+  struct group {
+    std::string name;
+    std::vector<value> values;  // in file order
+  };
+
+  std::unordered_map<std::string, std::size_t> index_;
+  std::vector<group> groups_;
+  std::int64_t results_ = 0;
+};
+
+}  // namespace corvane
