@@ -52,8 +52,8 @@ constexpr core cores[] = {
 
 }  // namespace
 
-std::string processor_of_cpuinfo(std::string_view cpuinfo) {
-  if (std::string model = value_of(cpuinfo, "model name", ':'); !model.empty()) return model;
+std::string processor_of_cpuinfo(std::string_view cpuinfo, bool aarch64) {
+  if (!aarch64) return value_of(cpuinfo, "model name", ':');
   const std::string implementer = value_of(cpuinfo, "CPU implementer", ':');
   const std::string part = value_of(cpuinfo, "CPU part", ':');
   if (implementer.empty() || part.empty()) return "AArch64";

@@ -304,7 +304,11 @@ environment_facts environment_facts_now() {
     utsname name{};
     if (::uname(&name) == 0) facts.system = std::string(name.sysname) + " " + name.release;
   }
-  facts.processor = processor_of_cpuinfo(text_of("/proc/cpuinfo"));
+#if defined(__aarch64__)
+  facts.processor = processor_of_cpuinfo(text_of("/proc/cpuinfo"), true);
+#else
+  facts.processor = processor_of_cpuinfo(text_of("/proc/cpuinfo"), false);
+#endif
   const long online = ::sysconf(_SC_NPROCESSORS_ONLN);
   facts.logical_processors = online > 0 ? static_cast<int>(online) : 1;
   const long pages = ::sysconf(_SC_PHYS_PAGES), page = ::sysconf(_SC_PAGESIZE);

@@ -132,9 +132,9 @@ struct environment_facts {
 environment_facts environment_facts_now();
 
 // The processor model of a Linux /proc/cpuinfo text: its "model name", or
-// for AArch64 the core that its implementer and part numbers name
+// on AArch64 the core that its implementer and part numbers name
 // ("Neoverse-N1"), or "AArch64" for a core this table does not know.
-std::string processor_of_cpuinfo(std::string_view cpuinfo);
+std::string processor_of_cpuinfo(std::string_view cpuinfo, bool aarch64);
 
 // "Debian 12" from an os-release text: the first word of NAME, VERSION_ID.
 std::string system_of_os_release(std::string_view os_release);

@@ -365,14 +365,17 @@ std::string brand_string() {
 std::string windows_version() {
   using rtl_get_version = LONG(WINAPI*)(OSVERSIONINFOW*);
   const HMODULE ntdll = ::GetModuleHandleA("ntdll.dll");
-  const auto get = ntdll ? reinterpret_cast<rtl_get_version>(::GetProcAddress(ntdll, "RtlGetVersion")) : nullptr;
+  const auto get = ntdll ? reinterpret_cast<rtl_get_version>(reinterpret_cast<void*>(::GetProcAddress(ntdll, "RtlGetVersion")))
+                         : nullptr;
   OSVERSIONINFOW version{};
   version.dwOSVersionInfoSize = sizeof version;
   if (!get || get(&version) != 0) return "Windows";
   const DWORD build = version.dwBuildNumber;
-  std::string name = "Windows " + (version.dwMajorVersion == 10 ? std::string(build >= 22000 ? "11" : "10")
-                                                                 : std::to_string(version.dwMajorVersion) + "." +
-                                                                       std::to_string(version.dwMinorVersion));
+  const DWORD major = version.dwMajorVersion, minor = version.dwMinorVersion;
+  std::string name = "Windows ";
+  if (major == 10) name += build >= 22000 ? "11" : "10";
+  else if (major == 6 && minor <= 3) name += minor == 0 ? "Vista" : minor == 1 ? "7" : minor == 2 ? "8" : "8.1";
+  else name += std::to_string(major) + "." + std::to_string(minor);
   return name + " build " + std::to_string(build);
 }
 

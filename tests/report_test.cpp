@@ -188,13 +188,15 @@ TEST(ReportTest, FactsFromLinuxFiles) {
   EXPECT_EQ(system::system_of_os_release("NAME=Fedora\nVERSION_ID=40\n"), "Fedora 40");
   EXPECT_EQ(system::system_of_os_release("NAME=\"Arch Linux\"\n"), "Arch");
   EXPECT_EQ(system::system_of_os_release(""), "");
-  EXPECT_EQ(system::processor_of_cpuinfo("processor\t: 0\nmodel name\t: AMD EPYC 7763 64-Core Processor\n"),
-            "AMD EPYC 7763 64-Core Processor");
-  EXPECT_EQ(system::processor_of_cpuinfo("processor\t: 0\nCPU implementer\t: 0x41\nCPU architecture: 8\nCPU part\t: 0xd0c\n"),
+  const std::string x86 = "processor\t: 0\nmodel name\t: AMD EPYC 7763 64-Core Processor\n";
+  EXPECT_EQ(system::processor_of_cpuinfo(x86, false), "AMD EPYC 7763 64-Core Processor");
+  EXPECT_EQ(system::processor_of_cpuinfo(x86, true), "AArch64") << "under qemu, the host's file";
+  EXPECT_EQ(system::processor_of_cpuinfo(
+                "processor\t: 0\nCPU implementer\t: 0x41\nCPU architecture: 8\nCPU part\t: 0xd0c\n", true),
             "Neoverse-N1");
-  EXPECT_EQ(system::processor_of_cpuinfo("CPU implementer\t: 0x61\nCPU part\t: 0x022\n"), "Apple M1");
-  EXPECT_EQ(system::processor_of_cpuinfo("CPU implementer\t: 0x41\nCPU part\t: 0xfff\n"), "AArch64");
-  EXPECT_EQ(system::processor_of_cpuinfo(""), "AArch64");
+  EXPECT_EQ(system::processor_of_cpuinfo("CPU implementer\t: 0x61\nCPU part\t: 0x022\n", true), "Apple M1");
+  EXPECT_EQ(system::processor_of_cpuinfo("CPU implementer\t: 0x41\nCPU part\t: 0xfff\n", true), "AArch64");
+  EXPECT_EQ(system::processor_of_cpuinfo("", true), "AArch64");
 }
 
 }  // namespace

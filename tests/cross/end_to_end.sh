@@ -39,7 +39,8 @@ run_under() {
   (cd "$dir" && printf '%s' "$input" | "$@" "$program" >"$dir/.out" 2>"$dir/.err")
   status=$?
   out=$(cat "$dir/.out")
-  err=$(grep -v '^corvane: the computation ran only ' "$dir/.err")  # a loaded machine's warning
+  # without the warnings of a loaded machine and of a missing history
+  err=$(grep -v -e '^corvane: the computation ran only ' -e '^corvane: corvane.dat is missing, ' "$dir/.err")
 }
 
 # run DIR INPUT: runs the program in DIR under the emulator.
@@ -221,6 +222,13 @@ elif [[ "$(tail -n 1 "$dir/corvane.dat")" != "Desk [3 copies]"*" "*[0-9]* ]]; th
   fail "--copies 3: the history line is '$(tail -n 1 "$dir/corvane.dat")'"
 elif ! tr -d '\r' <"$dir/.out" | grep -q '^Benchmark value for Desk \[3 copies\] is '; then fail "--copies 3: no rate shown"
 else pass "--copies 3: the rate under 'Desk [3 copies]'"; fi
+# --- a name for the environment, from this platform's facts
+environment=$(cd "$(case_dir environment)" && "${emulator[@]}" "$program" --environment </dev/null 2>/dev/null | tr -d '\r')
+if [[ "$program" == *.exe ]]; then expected='^Windows .* @ '; else expected=' @ (AArch64|Cortex|Neoverse|Apple|Ampere|A64FX|Kunpeng|Carmel|Kryo)'; fi
+if [[ $(wc -l <<<"$environment") -ne 1 || ${#environment} -gt 50 ]] || ! grep -Eq "$expected" <<<"$environment"; then
+  fail "--environment says '$environment'"
+else pass "--environment: $environment"; fi
+
 # --- the failures that only the fault shim provokes
 if [[ -n "${FAULT_SHIM:-}" && "$(basename "${emulator[0]:-}")" == qemu-* ]]; then
   for fault in "FAULT_CLOSE 1003 Error closing corvane.dat" "FAULT_APPEND 1004 Error opening corvane.dat for writing" \

@@ -112,14 +112,18 @@ run_result run_corvane(const std::filesystem::path& dir, const std::string& inpu
   if (WIFEXITED(wstatus)) result.status = WEXITSTATUS(wstatus);
   if (WIFSIGNALED(wstatus)) result.signal = WTERMSIG(wstatus);
   // A loaded test machine takes the processor from a run now and then, and
-  // the run says so; that line is the machine's, not the test's.
-  const std::string warning = "corvane: the computation ran only ";
-  for (std::size_t at; (at = result.err.find(warning)) != std::string::npos;) {
-    const std::size_t end = result.err.find('\n', at);
-    const std::size_t length = (end == std::string::npos ? result.err.size() : end + 1) - at;
-    result.clock_warning = result.err.substr(at, length);
-    result.err.erase(at, length);
-  }
+  // the run says so; that line is the machine's, not the test's.  Most runs
+  // of the tests have no history, and say so too.
+  auto take_out = [&](const std::string& warning, std::string& kept) {
+    for (std::size_t at; (at = result.err.find(warning)) != std::string::npos;) {
+      const std::size_t end = result.err.find('\n', at);
+      const std::size_t length = (end == std::string::npos ? result.err.size() : end + 1) - at;
+      kept = result.err.substr(at, length);
+      result.err.erase(at, length);
+    }
+  };
+  take_out("corvane: the computation ran only ", result.clock_warning);
+  take_out("corvane: corvane.dat is missing, ", result.history_warning);
   return result;
 }
 

@@ -34,8 +34,9 @@ struct run_options {
 
 struct run_result {
   std::string out;
-  std::string err;            // without the warning of a disturbed clock
-  std::string clock_warning;  // that warning, when the run gave it
+  std::string err;              // without the warnings below
+  std::string clock_warning;    // the warning of a disturbed clock, when the run gave it
+  std::string history_warning;  // the warning of a missing history, when the run gave it
   int status = -1;  // the exit status, or -1 after a signal
   int signal = 0;
   double seconds = 0;  // wall time of the whole process
