@@ -1,6 +1,7 @@
 #include "history/history_lines.hpp"
 
 #include <algorithm>
+#include <cstring>
 
 namespace corvane {
 
@@ -13,9 +14,39 @@ void history_lines::feed(std::string_view bytes) {
     decide_encoding();
   }
   if (encoding_ == history_encoding::bytes) {
-    for (const char c : bytes) take(static_cast<unsigned char>(c));
+    take_bytes(bytes);
   } else {
     for (const char c : bytes) take_byte(static_cast<unsigned char>(c));
+  }
+}
+
+// The bytes of a byte file, a run of text at a time: a line's text up to
+// its line end or a NUL goes in at once, and only NUL runs unit by unit.
+void history_lines::take_bytes(std::string_view bytes) {
+  while (!bytes.empty()) {
+    if (nul_run_ > 0) {
+      take(static_cast<unsigned char>(bytes.front()));
+      bytes.remove_prefix(1);
+      continue;
+    }
+    const void* line_end = std::memchr(bytes.data(), '\n', bytes.size());
+    std::size_t text = line_end ? static_cast<const char*>(line_end) - bytes.data() : bytes.size();
+    if (const void* nul = std::memchr(bytes.data(), '\0', text)) text = static_cast<const char*>(nul) - bytes.data();
+    if (text > 0) {
+      const std::size_t room = kept_ > current_.size() ? kept_ - current_.size() : 0;
+      const std::size_t n = std::min(room, text), old = current_.size();
+      current_.resize(old + n);
+      const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
+      char16_t* out = current_.data() + old;
+      for (std::size_t i = 0; i < n; ++i) out[i] = in[i];
+      previous_ = static_cast<unsigned char>(bytes[text - 1]);
+      current_length_ += text;
+      bytes.remove_prefix(text);
+    }
+    if (!bytes.empty()) {
+      take(static_cast<unsigned char>(bytes.front()));  // the line end, or a NUL
+      bytes.remove_prefix(1);
+    }
   }
 }
 

@@ -39,6 +39,7 @@ class history_lines {
 
  private:
   void decide_encoding();
+  void take_bytes(std::string_view bytes);
   void take_byte(unsigned char byte);
   void take(char16_t unit);
   void add(char16_t unit);

@@ -40,23 +40,38 @@ std::optional<double> field_value(std::string_view field) {
 
 void result_line_reader::take_line(void* context, const history_line& line) {
   auto& reader = *static_cast<result_line_reader*>(context);
-  result_line result;
+  result_line& result = reader.line_;  // reused, so that its strings keep their room
+  result.is_result = false;
   const std::u16string_view units = line.head;
   if (line.length == units.size() && units.size() > name_width + 1 && units[name_width] == u' ') {
-    std::string field;
-    bool ascii = true;
-    for (const char16_t u : units.substr(name_width + 1)) {
-      ascii = ascii && u < 0x80;
-      field += static_cast<char>(u);
+    char field[kept];
+    std::size_t length = 0;
+    char16_t all = 0;  // the units or'ed together: below 0x80 when all are ASCII
+    for (std::size_t i = name_width + 1; i < units.size(); ++i) {
+      all |= units[i];
+      field[length++] = static_cast<char>(units[i]);
     }
-    if (const auto value = ascii ? field_value(field) : std::nullopt) {
-      std::u16string_view name = units.substr(0, name_width);
-      name = name.substr(0, name.find_last_not_of(u' ') + 1);  // npos + 1 is 0: an all-blank name
+    const std::string_view text(field, length);
+    if (const auto value = all < 0x80 ? field_value(text) : std::nullopt) {
+      std::size_t end = name_width;
+      while (end > 0 && units[end - 1] == u' ') --end;
+      const std::u16string_view name = units.substr(0, end);
       result.is_result = true;
-      result.name = utf8_text(name, reader.lines_.encoding());
-      result.field = field.substr(field.find_first_not_of(' '), field.find_last_not_of(' ') - field.find_first_not_of(' ') + 1);
+      if (reader.lines_.encoding() == history_encoding::bytes) {
+        result.name.resize(end);
+        for (std::size_t i = 0; i < end; ++i) result.name[i] = static_cast<char>(name[i]);
+      } else {
+        result.name = utf8_text(name, reader.lines_.encoding());
+      }
+      const std::size_t first = text.find_first_not_of(' ');
+      result.field.assign(text.substr(first, text.find_last_not_of(' ') - first + 1));
       result.value = *value;
     }
+  }
+  if (!result.is_result) {
+    result.name.clear();
+    result.field.clear();
+    result.value = 0;
   }
   reader.each_(reader.context_, result);
 }

@@ -43,6 +43,7 @@ class result_line_reader {
   history_lines lines_;
   handler each_;
   void* context_;
+  result_line line_;
 };
 
 }  // namespace corvane
