@@ -86,8 +86,7 @@ std::string relative_bar(double relative, int width) {
 std::string report_table(const std::vector<environment_row>& rows, int columns) {
   const bool terminal = columns > 0;
   std::size_t name_width = std::string_view("environment").size();
-  for (const environment_row& row : rows)
-    name_width = std::max(name_width, columns_of(terminal ? terminal_text(row.name) : row.name));
+  for (const environment_row& row : rows) name_width = std::max(name_width, columns_of(terminal_text(row.name)));
   const char* headings[] = {"runs", "best", "median", "last", "relative"};
   std::size_t widths[] = {4, 4, 6, 4, 8};
   for (const environment_row& row : rows) {
@@ -102,7 +101,7 @@ std::string report_table(const std::vector<environment_row>& rows, int columns) 
   for (int i = 0; i < 5; ++i) text += "  " + right(headings[i], widths[i]);
   text += '\n';
   for (const environment_row& row : rows) {
-    text += left(terminal ? terminal_text(row.name) : row.name, name_width);
+    text += left(terminal_text(row.name), name_width);
     const std::string cells[] = {std::to_string(row.runs), row.best_field, row.median_field, row.last_field,
                                  relative_text(row.relative)};
     for (int i = 0; i < 5; ++i) text += "  " + right(cells[i], widths[i]);
@@ -115,7 +114,7 @@ std::string report_table(const std::vector<environment_row>& rows, int columns) 
 std::string csv_report(const std::vector<environment_row>& rows) {
   std::string text = "environment,runs,best,median,last,relative\r\n";
   for (const environment_row& row : rows)
-    text += csv_field(row.name) + ',' + std::to_string(row.runs) + ',' + row.best_field + ',' + row.median_field + ',' +
+    text += csv_field(terminal_text(row.name)) + ',' + std::to_string(row.runs) + ',' + row.best_field + ',' + row.median_field + ',' +
             row.last_field + ',' + relative_text(row.relative) + "\r\n";
   return text;
 }

@@ -18,7 +18,8 @@ std::string relative_text(double relative);
 std::string relative_bar(double relative, int width);
 
 // The console table; with `columns` > 0 (a terminal's width) each row gets
-// a bar in the columns that are left, and names lose their control characters.
+// a bar in the columns that are left.  Names lose their control characters
+// here and in CSV, which may end on a terminal too.
 std::string report_table(const std::vector<environment_row>& rows, int columns);
 
 std::string csv_report(const std::vector<environment_row>& rows);

@@ -133,7 +133,7 @@ TEST(ReportTest, TheTableFitsTheTerminal) {
   EXPECT_EQ(piped,
             "environment  runs      best    median      last  relative\n"
             "Desk            2  600.0000  600.0000  600.0000     1.000\n"
-            "Old\x1b[2J         2  300.0000  300.0000  300.0000     0.500\n");
+            "Old\xEF\xBF\xBD[2J         2  300.0000  300.0000  300.0000     0.500\n");
   const std::string shown = report_table(rows, 80);
   const auto lines = [](const std::string& text) {
     std::vector<std::string> out;
