@@ -7,6 +7,10 @@
 #include "engine/plain_words.hpp"
 #include "engine/words.hpp"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace corvane {
 namespace {
 
@@ -85,10 +89,38 @@ void clear_bench(benchmark::State& state) {
 
 // The divisors: the squared 5 and 239 that advance the powers, and series
 // denominators below and above 1677, where the steps stop being exact.
+#if defined(__SSE2__)
+// The floor of divide_small: its ten dependent binary32 steps a word (two
+// conversions, two multiplications, an addition, the division, a
+// subtraction, the half and two truncations), on values that stay in the
+// registers, with no load or store.  divide_small's time over this one is
+// what its loads, stores and loop add to the chain.
+void bare_divide_chain(benchmark::State& state) {
+  assign_settings();
+  const __m128 w = _mm_cvtepi32_ps(_mm_cvtsi32_si128(word_base));
+  const __m128 d = _mm_cvtepi32_ps(_mm_cvtsi32_si128(static_cast<std::int32_t>(state.range(0))));
+  const __m128 half = _mm_set_ss(0.5f);
+  const __m128 word_value = _mm_cvtepi32_ps(_mm_cvtsi32_si128(1234));
+  for (auto _ : state) {
+    __m128i rem = _mm_setzero_si128();
+    for (std::int32_t i = 1; i <= n; ++i) {
+      const __m128 x = _mm_add_ss(word_value, _mm_mul_ss(_mm_cvtepi32_ps(rem), w));
+      const __m128i q = _mm_cvttps_epi32(_mm_div_ss(x, d));
+      rem = _mm_cvttps_epi32(_mm_add_ss(_mm_sub_ss(x, _mm_mul_ss(_mm_cvtepi32_ps(q), d)), half));
+    }
+    benchmark::DoNotOptimize(rem);
+  }
+  per_word(state);
+}
+#endif
+
 #define DIVISORS Arg(25)->Arg(239)->Arg(1001)->Arg(5001)->Arg(366253)
 
 BENCHMARK(divide_bench<divide_small>)->Name("divide_small")->DIVISORS;
 BENCHMARK(divide_bench<plain::divide_small>)->Name("plain/divide_small")->DIVISORS;
+#if defined(__SSE2__)
+BENCHMARK(bare_divide_chain)->Name("bare_chain/divide_small")->DIVISORS;
+#endif
 BENCHMARK(multiply_bench<multiply_small>)->Name("multiply_small");
 BENCHMARK(multiply_bench<plain::multiply_small>)->Name("plain/multiply_small");
 BENCHMARK(combine_bench<add_words>)->Name("add_words");
