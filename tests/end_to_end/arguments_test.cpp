@@ -64,6 +64,7 @@ TEST(ArgumentsTest, BadCopiesAreRefused) {
   }
   for (const auto& arguments : {std::vector<std::string>{"--copies=1"}, {"--copies", "1024"}}) {
     temp_dir dir;
+    write_file(dir / "corvane.dat", "Desk\n");  // a slow machine may pass a second with 1024 copies
     run_options options;
     options.arguments = arguments;
     const run_result result = run_corvane(dir.path(), "4\n", options);
