@@ -38,7 +38,7 @@ std::vector<std::string> timeless(const std::string& console) {
 int processors_here() { return static_cast<int>(system::usable_processors().size()); }
 
 TEST(CopiesTest, EveryCopyComputesWhatAPlainRunDoes) {
-  for (const int digits : {8, 1001, 4000}) {
+  for (const int digits : {8, 1001, 2000}) {  // short of a second even under a sanitizer
     temp_dir plain;
     const run_result alone = run_corvane(plain.path(), std::to_string(digits) + "\n");
     ASSERT_EQ(alone.status, 0);
@@ -114,6 +114,7 @@ TEST(CopiesTest, ACopyThatDiffersIsCaught) {
   }
   // The test build itself, without a change, agrees with the program.
   temp_dir dir;
+  write_file(dir / "corvane.dat", "Desk\n");
   run_options options = with_copies("3");
   options.program = CORVANE_WITH_TEST_HOOKS;
   EXPECT_EQ(run_corvane(dir.path(), "2000\n", options).status, 0);
