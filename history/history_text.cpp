@@ -6,6 +6,7 @@ namespace corvane {
 namespace {
 
 bool high_surrogate(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
+bool low_surrogate(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
 bool continuation_byte(char16_t u) { return (u & 0xC0) == 0x80; }
 
 std::u16string line_end(const history_name& name) { return name.crlf ? u"\r\n" : u"\n"; }
@@ -16,7 +17,7 @@ std::u16string cut_name(std::u16string units, std::size_t width, history_encodin
   if (units.size() > width) {
     std::size_t cut = width;
     if (is_utf16(encoding)) {
-      if (cut > 0 && high_surrogate(units[cut - 1])) --cut;
+      if (cut > 0 && high_surrogate(units[cut - 1]) && low_surrogate(units[cut])) --cut;
     } else {
       while (cut > 0 && cut + 3 > width && continuation_byte(units[cut])) --cut;
     }

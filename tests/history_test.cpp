@@ -233,6 +233,23 @@ TEST(HistoryTest, TheNewLineTakesTheFilesForm) {
   for (const row& r : rows) EXPECT_EQ(after_append(r.file, entry), r.expected) << r.label;
 }
 
+// What a run copies, the next run copies again: the name survives its own
+// line, however the 50 units end.
+TEST(HistoryTest, ANameIsCopiedForwardWhole) {
+  const std::string files[] = {
+      "Desk\n",
+      std::string(50, 'x') + "\n",
+      std::string(49, 'a') + "\xC3\n",                                      // a UTF-8 character cut by its file
+      utf16_file(std::u16string(49, u'w') + u"\xD83D", false),              // a lone high surrogate as the 50th unit
+      utf16_file(u"\xDFFF\xDFFF" + std::u16string(1, u'\0') + u"\b" + std::u16string(46, u'\xD9D9'), false),
+      "Box [2 copies]\n",
+  };
+  for (const std::string& file : files) {
+    const history_name first = name_of(file);
+    EXPECT_EQ(name_of(after_append(file, history_entry(600.0f))).units, first.units) << testing::PrintToString(file);
+  }
+}
+
 TEST(HistoryTest, DebrisIsNoName) {
   struct row {
     std::string file, name;
