@@ -17,6 +17,13 @@ inline constexpr std::string_view utf8_mark = "\xEF\xBB\xBF";
 inline constexpr std::string_view utf16le_mark = "\xFF\xFE";
 inline constexpr std::string_view utf16be_mark = "\xFE\xFF";
 
+// The units without the blanks at their end.
+inline std::u16string_view without_trailing_blanks(std::u16string_view units) {
+  std::size_t end = units.size();
+  while (end > 0 && units[end - 1] == u' ') --end;
+  return units.substr(0, end);
+}
+
 // Code units as the file's bytes.
 std::string encoded(std::u16string_view units, history_encoding encoding);
 

@@ -42,13 +42,8 @@ std::variant<history_name, history_failure> history_file::read_name() {
   // Read through the locked handle: on Windows a lock keeps out every other
   // handle, this process's own too.
   last_line_scanner scanner;
-  char block[65536];
-  for (;;) {
-    const std::ptrdiff_t got = system::read_some(appending_, block, sizeof block);
-    if (got == 0) break;
-    if (got < 0) return history_failure::read;
-    scanner.feed(std::string_view(block, static_cast<std::size_t>(got)));
-  }
+  if (!system::read_to_end(appending_, [&](std::string_view bytes) { scanner.feed(bytes); }))
+    return history_failure::read;
   if (!system::close(reading_)) return history_failure::close;
   return scanner.name();
 }

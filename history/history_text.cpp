@@ -27,20 +27,9 @@ std::u16string cut_name(std::u16string units, std::size_t width, history_encodin
   return units;
 }
 
-std::u16string_view trimmed(std::u16string_view units) {
-  const std::size_t end = units.find_last_not_of(u' ');
-  return units.substr(0, end == std::u16string_view::npos ? 0 : end + 1);
-}
-
 bool is_rate_line(std::u16string_view head, std::size_t length) {
-  if (length != head.size() || head.size() <= name_width + 1 || head[name_width] != u' ') return false;
-  if (!without_rate_marker(head.substr(0, name_width))) return false;
   std::string field;
-  for (const char16_t u : head.substr(name_width + 1)) {
-    if (u >= 0x80) return false;
-    field += static_cast<char>(u);
-  }
-  return field_value(field).has_value();
+  return result_value(head, length, field) && without_rate_marker(head.substr(0, name_width));
 }
 
 }  // namespace
@@ -74,14 +63,14 @@ std::u16string rate_marker(std::int32_t copies) {
 history_name rate_name(const history_name& name, std::int32_t copies) {
   const std::u16string marker = rate_marker(copies);
   history_name rate = name;
-  std::u16string units = cut_name(std::u16string(trimmed(name.units)), name_width - marker.size(), name.encoding);
-  rate.units = std::u16string(trimmed(units)) + marker;
+  std::u16string units = cut_name(std::u16string(without_trailing_blanks(name.units)), name_width - marker.size(), name.encoding);
+  rate.units = std::u16string(without_trailing_blanks(units)) + marker;
   rate.units.resize(name_width, u' ');
   return rate;
 }
 
 std::optional<std::u16string> without_rate_marker(std::u16string_view field) {
-  std::u16string_view name = trimmed(field);
+  std::u16string_view name = without_trailing_blanks(field);
   if (!name.ends_with(u" copies]")) return std::nullopt;
   name.remove_suffix(8);
   std::size_t digits = 0;
@@ -94,9 +83,7 @@ std::optional<std::u16string> without_rate_marker(std::u16string_view field) {
 }
 
 std::string display_name(const history_name& name) {
-  const std::size_t end = name.units.find_last_not_of(u' ');
-  const std::u16string_view kept = std::u16string_view(name.units).substr(0, end == std::u16string::npos ? 0 : end + 1);
-  return utf8_text(kept, name.encoding);
+  return utf8_text(without_trailing_blanks(name.units), name.encoding);
 }
 
 std::string encoded_line(const history_name& name, std::string_view tail) {

@@ -25,12 +25,17 @@ bool general_real_form(std::string_view s) {
   return true;
 }
 
+// The text without the blanks around it.
+std::string_view blank_trimmed(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return text.substr(text.size());  // empty, but still within text
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
 }  // namespace
 
 std::optional<double> field_value(std::string_view field) {
-  const std::size_t first = field.find_first_not_of(' ');
-  if (first == std::string_view::npos) return std::nullopt;
-  field = field.substr(first, field.find_last_not_of(' ') - first + 1);
+  field = blank_trimmed(field);
   if (!general_real_form(field)) return std::nullopt;
   double value = 0;
   const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), value);
@@ -38,40 +43,39 @@ std::optional<double> field_value(std::string_view field) {
   return value;
 }
 
+std::optional<double> result_value(std::u16string_view head, std::size_t length, std::string& field) {
+  field.clear();
+  if (length != head.size() || head.size() <= name_width + 1 || head[name_width] != u' ') return std::nullopt;
+  char16_t all = 0;  // the units or'ed together: below 0x80 when all are ASCII
+  for (const char16_t u : head.substr(name_width + 1)) {
+    all |= u;
+    field += static_cast<char>(u);
+  }
+  if (all >= 0x80) return std::nullopt;
+  const std::string_view kept = blank_trimmed(field);
+  const auto first = static_cast<std::size_t>(kept.data() - field.data());
+  field.resize(first + kept.size());
+  field.erase(0, first);
+  return field_value(field);
+}
+
 void result_line_reader::take_line(void* context, const history_line& line) {
   auto& reader = *static_cast<result_line_reader*>(context);
   result_line& result = reader.line_;  // reused, so that its strings keep their room
-  result.is_result = false;
-  const std::u16string_view units = line.head;
-  if (line.length == units.size() && units.size() > name_width + 1 && units[name_width] == u' ') {
-    char field[kept];
-    std::size_t length = 0;
-    char16_t all = 0;  // the units or'ed together: below 0x80 when all are ASCII
-    for (std::size_t i = name_width + 1; i < units.size(); ++i) {
-      all |= units[i];
-      field[length++] = static_cast<char>(units[i]);
+  const auto value = result_value(line.head, line.length, result.field);
+  result.is_result = value.has_value();
+  result.value = value.value_or(0);
+  result.name.clear();
+  if (value) {
+    const std::u16string_view name = without_trailing_blanks(line.head.substr(0, name_width));
+    if (reader.lines_.encoding() == history_encoding::bytes) {
+      result.name.resize(name.size());
+      for (std::size_t i = 0; i < name.size(); ++i) result.name[i] = static_cast<char>(name[i]);
+    } else {
+      result.name = utf8_text(name, reader.lines_.encoding());
     }
-    const std::string_view text(field, length);
-    if (const auto value = all < 0x80 ? field_value(text) : std::nullopt) {
-      std::size_t end = name_width;
-      while (end > 0 && units[end - 1] == u' ') --end;
-      const std::u16string_view name = units.substr(0, end);
-      result.is_result = true;
-      if (reader.lines_.encoding() == history_encoding::bytes) {
-        result.name.resize(end);
-        for (std::size_t i = 0; i < end; ++i) result.name[i] = static_cast<char>(name[i]);
-      } else {
-        result.name = utf8_text(name, reader.lines_.encoding());
-      }
-      const std::size_t first = text.find_first_not_of(' ');
-      result.field.assign(text.substr(first, text.find_last_not_of(' ') - first + 1));
-      result.value = *value;
-    }
-  }
-  if (!result.is_result) {
-    result.name.clear();
+  } else {
     result.field.clear();
-    result.value = 0;
   }
   reader.each_(reader.context_, result);
 }

@@ -22,6 +22,11 @@ struct result_line {
 // The value of a general real field's text, blanks around it allowed.
 std::optional<double> field_value(std::string_view field);
 
+// The value of a result line, from its first units and its whole length
+// (without the line end); nothing for any other line.  The value's text,
+// without the blanks around it, is left in `field`.
+std::optional<double> result_value(std::u16string_view head, std::size_t length, std::string& field);
+
 // Reads a history file block by block and hands over every line, in order.
 class result_line_reader {
  public:

@@ -24,20 +24,11 @@ bool read_history(const std::string& path, history_summary& summary) {
   };
   if (!file) return refuse();
   result_line_reader reader(take, &summary);
-  static char block[1 << 18];
-  for (;;) {
-    const std::ptrdiff_t got = system::read_some(*file, block, sizeof block);
-    if (got == 0) break;
-    if (got < 0) {
-      refuse();
-      system::close(*file);
-      return false;
-    }
-    reader.feed(std::string_view(block, static_cast<std::size_t>(got)));
-  }
+  const bool read = system::read_to_end(*file, [&](std::string_view bytes) { reader.feed(bytes); });
+  if (!read) refuse();
   reader.finish();
   system::close(*file);
-  return true;
+  return read;
 }
 
 }  // namespace

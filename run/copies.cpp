@@ -173,8 +173,7 @@ int run_copies(const word_counts& counts, std::int32_t requested, bool show_prog
   const std::int32_t n = counts.working_words;
   console_line(copies_line(copies, available));
 
-  record_file timing_file = open_or_stop("pi.tst", "Error opening pi.tst", status_open_timing);
-  record_file result_file = open_or_stop("pi.out", "Error opening pi.out", status_open_result, &timing_file);
+  auto [timing_file, result_file] = open_output_files();
 
   // Everything each copy needs, before the clock starts.
   std::vector<std::unique_ptr<copy_state>> states;

@@ -56,8 +56,7 @@ int run_benchmark(const run_request& request) {
                "corvane --environment > corvane.dat");
   if (request.copies != 1) return run_copies(counts, request.copies, show_progress);
 
-  record_file timing_file = open_or_stop("pi.tst", "Error opening pi.tst", status_open_timing);
-  record_file result_file = open_or_stop("pi.out", "Error opening pi.out", status_open_result, &timing_file);
+  auto [timing_file, result_file] = open_output_files();
 
   timing_header(timing_file, n);
   console_line(free_form({"Calculating arctg(1/5)."}));

@@ -14,13 +14,23 @@ void show_expansion_length(std::int32_t length) {
   console_line(free_form({}));
 }
 
-record_file open_or_stop(const char* name, const char* message, int status, const record_file* other) {
+namespace {
+
+record_file open_or_stop(const char* name, const char* message, int status, const record_file* other = nullptr) {
   auto opened = record_file::open(name, other);
   if (auto* reason = std::get_if<std::string>(&opened)) {
     error_line(*reason);
     stop_run(status, message);
   }
   return std::get<record_file>(std::move(opened));
+}
+
+}  // namespace
+
+output_files open_output_files() {
+  record_file timing = open_or_stop("pi.tst", "Error opening pi.tst", status_open_timing);
+  record_file result = open_or_stop("pi.out", "Error opening pi.out", status_open_result, &timing);
+  return {timing, result};
 }
 
 void write_block(record_file& file, bool first, const char* prefix, const word* words, std::int32_t count) {

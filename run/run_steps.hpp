@@ -12,9 +12,14 @@ namespace corvane {
 // "Expansion length is considered:" and the empty line after it.
 void show_expansion_length(std::int32_t length);
 
-// Opens an output file, or ends the run before any computing, with the
-// reason on standard error.
-record_file open_or_stop(const char* name, const char* message, int status, const record_file* other = nullptr);
+struct output_files {
+  record_file timing;  // "pi.tst"
+  record_file result;  // "pi.out"
+};
+
+// Opens "pi.tst", then "pi.out", or ends the run before any computing with
+// the reason on standard error.
+output_files open_output_files();
 
 // Writes a digit block, after one empty line when it is not the first.
 void write_block(record_file& file, bool first, const char* prefix, const word* words, std::int32_t count);

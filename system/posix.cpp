@@ -288,9 +288,7 @@ std::string text_of(const char* path) {
   const auto f = open_for_reading(path);
   if (!f) return "";
   std::string text;
-  char block[4096];
-  for (std::ptrdiff_t got; (got = read_some(*f, block, sizeof block)) > 0 && text.size() < (1 << 20);)
-    text.append(block, static_cast<std::size_t>(got));
+  read_to_end(*f, [&](std::string_view bytes) { text.append(bytes); });
   close(*f);
   return text;
 }
@@ -305,10 +303,11 @@ environment_facts environment_facts_now() {
     if (::uname(&name) == 0) facts.system = std::string(name.sysname) + " " + name.release;
   }
 #if defined(__aarch64__)
-  facts.processor = processor_of_cpuinfo(text_of("/proc/cpuinfo"), true);
+  constexpr bool aarch64 = true;
 #else
-  facts.processor = processor_of_cpuinfo(text_of("/proc/cpuinfo"), false);
+  constexpr bool aarch64 = false;
 #endif
+  facts.processor = processor_of_cpuinfo(text_of("/proc/cpuinfo"), aarch64);
   const long online = ::sysconf(_SC_NPROCESSORS_ONLN);
   facts.logical_processors = online > 0 ? static_cast<int>(online) : 1;
   const long pages = ::sysconf(_SC_PHYS_PAGES), page = ::sysconf(_SC_PAGESIZE);

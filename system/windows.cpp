@@ -311,10 +311,10 @@ std::tm local_time_now() {
 double process_cpu_seconds() {
   FILETIME created, ended, kernel, user;
   if (!::GetProcessTimes(::GetCurrentProcess(), &created, &ended, &kernel, &user)) return 0;
-  auto seconds = [](const FILETIME& t) {
+  auto seconds = [](const FILETIME& t) {  // counted in units of 100 ns
     return static_cast<double>((static_cast<std::uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime) * 1e-7;
   };
-  return seconds(kernel) + seconds(user);  // in units of 100 ns
+  return seconds(kernel) + seconds(user);
 }
 
 // The process's processor group only: up to 64 processors.
