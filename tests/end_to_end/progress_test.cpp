@@ -61,6 +61,9 @@ TEST(TerminalProgressTest, ATerminalShowsTheStatusLineAndKeepsEveryConsoleLine) 
                                     [](const std::string& line) { return line.starts_with("corvane: pi.out verified: "); });
   ASSERT_NE(verdict, shown.end());
   shown.erase(verdict);
+  // A loaded test machine may take the processor from the run, which says so
+  // on standard error too; that line is the machine's, not the test's.
+  std::erase_if(shown, [](const std::string& line) { return line.starts_with("corvane: the computation ran only "); });
   EXPECT_EQ(shown, timeless(piped.out));
 }
 
