@@ -59,11 +59,7 @@ void clock_start() {
   clock_started = std::chrono::steady_clock::now();
 }
 
-void clock_stop() {
-  const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - clock_started;
-  measured_seconds = static_cast<float>(elapsed.count());
-  cpu_used = system::process_cpu_seconds() - cpu_started;
-}
+void clock_stop() { clock_stop_at(std::chrono::steady_clock::now(), 1); }
 
 void clock_stop_at(std::chrono::steady_clock::time_point end, int threads) {
   const std::chrono::duration<double> elapsed = end - clock_started;
@@ -71,8 +67,6 @@ void clock_stop_at(std::chrono::steady_clock::time_point end, int threads) {
   cpu_used = system::process_cpu_seconds() - cpu_started;
   cpu_threads = threads;
 }
-
-std::chrono::steady_clock::time_point clock_started_at() { return clock_started; }
 
 void timing_trailer(record_file& timing_file) {
   const std::string end = local_time_of_day();

@@ -32,9 +32,6 @@ void clock_stop();
 // own end; `threads` is how many threads the process time is shared by.
 void clock_stop_at(std::chrono::steady_clock::time_point end, int threads);
 
-// The start of the span, for copies that measure their own durations from it.
-std::chrono::steady_clock::time_point clock_started_at();
-
 // Writes the end-time and duration records.
 void timing_trailer(record_file& timing_file);
 
