@@ -3,9 +3,6 @@
 namespace corvane {
 namespace {
 
-bool high_surrogate(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
-bool low_surrogate(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
-
 void append_utf8(std::string& out, char32_t c) {
   if (c < 0x80) {
     out += static_cast<char>(c);

@@ -13,6 +13,10 @@ enum class history_encoding { bytes, utf16le, utf16be };
 
 inline bool is_utf16(history_encoding e) { return e != history_encoding::bytes; }
 
+// The halves of a UTF-16 surrogate pair.
+inline bool high_surrogate(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
+inline bool low_surrogate(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
+
 inline constexpr std::string_view utf8_mark = "\xEF\xBB\xBF";
 inline constexpr std::string_view utf16le_mark = "\xFF\xFE";
 inline constexpr std::string_view utf16be_mark = "\xFE\xFF";

@@ -5,8 +5,6 @@
 namespace corvane {
 namespace {
 
-bool high_surrogate(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
-bool low_surrogate(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
 bool continuation_byte(char16_t u) { return (u & 0xC0) == 0x80; }
 
 std::u16string line_end(const history_name& name) { return name.crlf ? u"\r\n" : u"\n"; }
