@@ -3,7 +3,6 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
-#include <latch>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -14,6 +13,7 @@
 #include "run/progress.hpp"
 #include "run/run_steps.hpp"
 #include "run/timing.hpp"
+#include "system/countdown.hpp"
 #include "system/system.hpp"
 #include "text/console.hpp"
 #include "text/free_form.hpp"
@@ -62,12 +62,13 @@ void change_for_test(std::int32_t, const char*, word*) {}
 #endif
 
 // One copy's whole computation, from the common start.
-void compute(copy_state& state, std::int32_t copy, std::int32_t n, int processor, std::latch& start,
-             const std::atomic<bool>& arctan5_checked, bool show_progress) {
+void compute(copy_state& state, std::int32_t copy, std::int32_t n, int processor, system::countdown& ready,
+             system::countdown& start, system::countdown& arctan5_checked, bool show_progress) {
   if (processor >= 0) system::bind_this_thread(processor);
   copy_arrays& a = *state.arrays;
   const series_hooks hooks{nullptr, show_progress ? report_pairs : nullptr, &state};
-  start.arrive_and_wait();
+  ready.count_down();
+  start.wait();
   state.started_at = clock_type::now();
   arctg_series(a.r5.data(), a.term.data(), a.power.data(), n, 5, &hooks);
   change_for_test(copy, "5", a.r5.data());
@@ -76,7 +77,7 @@ void compute(copy_state& state, std::int32_t copy, std::int32_t n, int processor
   change_for_test(copy, "239", a.r239.data());
   state.stage.store(arctan239_done, std::memory_order_release);
   // arctan(1/5) becomes π below: wait until it has been compared.
-  arctan5_checked.wait(false, std::memory_order_acquire);
+  arctan5_checked.wait();
   multiply_small(a.r5.data(), n, 4);
   subtract_words(a.r5.data(), a.r239.data(), n);
   multiply_small(a.r5.data(), n, 4);
@@ -178,17 +179,17 @@ int run_copies(const word_counts& counts, std::int32_t requested, bool show_prog
   // Everything each copy needs, before the clock starts.
   std::vector<std::unique_ptr<copy_state>> states;
   for (std::int32_t k = 0; k < copies; ++k) states.push_back(std::make_unique<copy_state>());
-  std::latch start(copies + 1);
-  std::atomic<bool> arctan5_checked{false};
+  system::countdown ready(copies), start(1), arctan5_checked(1);
   std::vector<std::thread> threads;
   for (std::int32_t k = 0; k < copies; ++k)
-    threads.emplace_back(compute, std::ref(*states[k]), k + 1, n, bound ? processors[k] : -1, std::ref(start),
-                         std::cref(arctan5_checked), show_progress);
+    threads.emplace_back(compute, std::ref(*states[k]), k + 1, n, bound ? processors[k] : -1, std::ref(ready),
+                         std::ref(start), std::ref(arctan5_checked), show_progress);
   const std::int32_t length5 = expansion_length(n, 5), length239 = expansion_length(n, 239);
   coordinator watch(states, n, show_progress);
 
   timing_header(timing_file, n);
   console_line(free_form({"Calculating arctg(1/5)."}));
+  ready.wait();  // every copy bound to its processor and at the gate
   clock_start();
   start.count_down();
   show_expansion_length(length5);
@@ -196,8 +197,7 @@ int run_copies(const word_counts& counts, std::int32_t requested, bool show_prog
   const copy_arrays& first = *states[0]->arrays;
   write_block(result_file, true, "ArcTangent(1 / 5)=0.", first.r5.data(), counts.result_words);
   watch.compare(&copy_arrays::r5, "arctg(1/5)");
-  arctan5_checked.store(true, std::memory_order_release);
-  arctan5_checked.notify_all();
+  arctan5_checked.count_down();
 
   console_line(free_form({"Calculating arctg(1/239)."}));
   show_expansion_length(length239);

@@ -25,6 +25,16 @@ pass() { echo "ok: $*"; }
 
 work=$(mktemp -d)
 trap 'chattr -R -i "$work" 2>/dev/null; rm -rf "$work"' EXIT
+# bounded COMMAND...: runs COMMAND for at most five minutes; a run that
+# hangs is killed and named by its case's directory, so that the script
+# fails fast and says where.
+bounded() {
+  timeout -k 10 300 "$@"
+  local code=$?
+  [[ $code -eq 124 || $code -eq 137 ]] && echo "HANG: the run in case '$(basename "$PWD")' was stopped after 300 s" >&2
+  return $code
+}
+
 case_dir() {
   local dir="$work/$1"
   mkdir -p "$dir"
@@ -36,7 +46,7 @@ case_dir() {
 run_under() {
   local dir=$1 input=$2
   shift 2
-  (cd "$dir" && printf '%s' "$input" | "$@" "$program" >"$dir/.out" 2>"$dir/.err")
+  (cd "$dir" && printf '%s' "$input" | bounded "$@" "$program" >"$dir/.out" 2>"$dir/.err")
   status=$?
   out=$(cat "$dir/.out")
   # without the warnings of a loaded machine and of a missing history
@@ -89,10 +99,10 @@ else fail "console differs from the host's"; fi
 
 # --- the command line: answers without a run, refusals with status 2
 dir=$(case_dir arguments)
-version=$(cd "$dir" && "${emulator[@]}" "$program" --version </dev/null 2>&1 | tr -d '\r')
+version=$(cd "$dir" && bounded "${emulator[@]}" "$program" --version </dev/null 2>&1 | tr -d '\r')
 [[ "$(head -n 1 <<<"$version")" == "corvane 1.0" && "$(tail -n 1 <<<"$version")" == "License: MIT" ]] \
   || fail "--version says: $version"
-(cd "$dir" && "${emulator[@]}" "$program" --speed </dev/null >/dev/null 2>&1)
+(cd "$dir" && bounded "${emulator[@]}" "$program" --speed </dev/null >/dev/null 2>&1)
 refused=$?
 if [[ $refused -ne 2 ]]; then fail "an unknown option: status $refused"
 elif [[ -n "$(ls -A "$dir")" ]]; then fail "the arguments left files behind"
@@ -164,7 +174,7 @@ expect_status "pi.tst a link to pi.out" 1001 " Error opening pi.out"
 
 dir=$(case_dir two-runs)
 printf 'Desk\n' >"$dir/corvane.dat"
-(cd "$dir" && printf '%s\n' "$long" | "${emulator[@]}" "$program" >"$dir/.first" 2>&1; echo $? >"$dir/.first-status") &
+(cd "$dir" && printf '%s\n' "$long" | bounded "${emulator[@]}" "$program" >"$dir/.first" 2>&1; echo $? >"$dir/.first-status") &
 first=$!
 for _ in $(seq 100); do [[ -s "$dir/pi.tst" ]] && break; sleep 0.1; done
 run "$dir" "$long"$'\n'
@@ -175,7 +185,7 @@ expect_status "a second run in the same directory" 1000 " Error opening pi.tst"
 
 dir=$(case_dir full-output)
 printf 'Desk\n' >"$dir/corvane.dat"
-(cd "$dir" && printf '%s\n' "$long" | "${emulator[@]}" "$program" >/dev/full 2>"$dir/.err")
+(cd "$dir" && printf '%s\n' "$long" | bounded "${emulator[@]}" "$program" >/dev/full 2>"$dir/.err")
 status=$?
 if [[ $status -ne $((903 & 255)) ]]; then fail "standard output on /dev/full: status $status"
 elif [[ $(head -n 1 "$dir/.err") != "corvane: standard output failed: "* ]]; then fail "standard output on /dev/full: $(cat "$dir/.err")"
@@ -196,7 +206,7 @@ if [[ "$program" != *.exe ]]; then
   run "$dir" $'4\n'
   expect_status "pi.out a FIFO" 1001 " Error opening pi.out"
   dir=$(case_dir closed-output)
-  (cd "$dir" && echo 4 | "${emulator[@]}" "$program" >&- 2>/dev/null)
+  (cd "$dir" && echo 4 | bounded "${emulator[@]}" "$program" >&- 2>/dev/null)
   status=$?
   if [[ $status -ne 0 || $(wc -l <"$dir/pi.tst") != 4 ]]; then fail "a closed standard output: status $status"
   else pass "a closed standard output takes no file"; fi
@@ -206,7 +216,8 @@ fi
 dir=$(case_dir copies)
 host_dir=$(case_dir copies-host)
 (cd "$host_dir" && echo 4000 | "$host" >/dev/null 2>&1)
-(cd "$dir" && echo 4000 | taskset -c 0,1 "${emulator[@]}" "$program" --copies all >"$dir/.out" 2>"$dir/.err")
+echo "Cross copies" >"$dir/corvane.dat"  # a slow emulator may pass a second
+(cd "$dir" && echo 4000 | bounded taskset -c 0,1 "${emulator[@]}" "$program" --copies all >"$dir/.out" 2>"$dir/.err")
 status=$?
 if [[ $status -ne 0 ]]; then fail "--copies all: status $status: $(cat "$dir/.err")"
 elif ! grep -q '^           2  copies run at once, each on a processor of its own\.' "$dir/.out"; then
@@ -215,7 +226,7 @@ elif ! cmp -s "$dir/pi.out" "$host_dir/pi.out"; then fail "--copies all: pi.out 
 else pass "--copies all: two copies under taskset -c 0,1, pi.out equals the host's"; fi
 dir=$(case_dir copies-rate)
 printf 'Desk\n' >"$dir/corvane.dat"
-(cd "$dir" && printf '%s\n' "$long" | "${emulator[@]}" "$program" --copies 3 >"$dir/.out" 2>/dev/null)
+(cd "$dir" && printf '%s\n' "$long" | bounded "${emulator[@]}" "$program" --copies 3 >"$dir/.out" 2>/dev/null)
 status=$?
 if [[ $status -ne 0 ]]; then fail "--copies 3: status $status"
 elif [[ "$(tail -n 1 "$dir/corvane.dat")" != "Desk [3 copies]"*" "*[0-9]* ]]; then
@@ -223,7 +234,7 @@ elif [[ "$(tail -n 1 "$dir/corvane.dat")" != "Desk [3 copies]"*" "*[0-9]* ]]; th
 elif ! tr -d '\r' <"$dir/.out" | grep -q '^Benchmark value for Desk \[3 copies\] is '; then fail "--copies 3: no rate shown"
 else pass "--copies 3: the rate under 'Desk [3 copies]'"; fi
 # --- a name for the environment, from this platform's facts
-environment=$(cd "$(case_dir environment)" && "${emulator[@]}" "$program" --environment </dev/null 2>/dev/null | tr -d '\r')
+environment=$(cd "$(case_dir environment)" && bounded "${emulator[@]}" "$program" --environment </dev/null 2>/dev/null | tr -d '\r')
 if [[ "$program" == *.exe ]]; then expected='^Windows .* @ '; else expected=' @ (AArch64|Cortex|Neoverse|Apple|Ampere|A64FX|Kunpeng|Carmel|Kryo)'; fi
 if [[ $(wc -l <<<"$environment") -ne 1 || ${#environment} -gt 50 ]] || ! grep -Eq "$expected" <<<"$environment"; then
   fail "--environment says '$environment'"
@@ -256,7 +267,7 @@ fi
 if [[ "$program" == *.exe ]]; then
   dir=$(case_dir windows-status)
   cp "$program" "$dir/"
-  level=$(cd "$dir" && "${emulator[@]}" cmd /c "echo 12x | $(basename "$program") >nul 2>nul & echo %errorlevel%" 2>/dev/null)
+  level=$(cd "$dir" && bounded "${emulator[@]}" cmd /c "echo 12x | $(basename "$program") >nul 2>nul & echo %errorlevel%" 2>/dev/null)
   level=${level//$'\r'/}
   if [[ "$level" == 901 ]]; then pass "Windows sees status 901"; else fail "Windows sees status '$level', not 901"; fi
 fi
