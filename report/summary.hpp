@@ -27,7 +27,13 @@ struct field_form {
   std::int8_t digits;
 };
 field_form form_of(std::string_view field);
+
+// The value in that form; -0.0 as 0.0, a fixed form beyond a double's
+// digits in the exponent form of a large value, and "" for no finite value.
 std::string field_text(double value, field_form form);
+
+// The midpoint of two values, without overflow.
+double midpoint_of(double low, double high);
 
 // Collects the results of one or more histories, in file order; holds two
 // numbers a result, not the text.

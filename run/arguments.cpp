@@ -168,8 +168,20 @@ std::optional<int> answer_arguments(const std::vector<std::string_view>& argumen
   };
   report_request report_wanted;
   bool reporting = false, copies_given = false;
-  for (int found; (found = ::getopt_long(static_cast<int>(words.size()), argv.data(), ":", options, nullptr)) != -1;) {
+  for (int found, which = -1; (found = ::getopt_long(static_cast<int>(words.size()), argv.data(), ":", options, &which)) != -1;
+       which = -1) {
     const std::string_view word = argv[optind - 1];
+    // getopt_long takes any unique beginning of a name ("--rep"); a script
+    // must name an option in full, so that a later option cannot change
+    // what it means.
+    if (which >= 0) {
+      const bool value_apart = options[which].has_arg == required_argument && optarg == argv[optind - 1];
+      const std::string_view given = argv[optind - (value_apart ? 2 : 1)];
+      if (given.substr(0, given.find('=')) != "--" + std::string(options[which].name)) {
+        error_line(refusal_line(given));
+        return status_usage;
+      }
+    }
     switch (found) {
       case help: if (!answers("help")) return status_usage; break;
       case version: if (!answers("version")) return status_usage; break;
@@ -187,6 +199,10 @@ std::optional<int> answer_arguments(const std::vector<std::string_view>& argumen
         break;
       }
       case chart:
+        if (*optarg == '\0') {
+          error_line("corvane: --chart needs a file name; see 'corvane --help'");
+          return status_usage;
+        }
         report_wanted.chart = optarg;
         reporting = true;
         break;

@@ -146,6 +146,7 @@ class coordinator {
 }  // namespace
 
 std::string copies_line(std::int32_t copies, std::int32_t processors) {
+  if (copies == 1) return free_form({copies, " copy runs on a processor of its own."});
   if (copies <= processors) return free_form({copies, " copies run at once, each on a processor of its own."});
   return free_form({copies, " copies run at once and share", processors, " processors."});
 }

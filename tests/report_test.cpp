@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -73,8 +74,30 @@ TEST(ReportTest, FieldsKeepTheirForm) {
       {"600.0000", 600, "600.0000"},         {"1234567.", 1234567, "1234567."},
       {"0.3932160E+08", 39321600, "0.3932160E+08"}, {"0.1000000E+08", 1e7, "0.1000000E+08"},
       {"85992.37", 85992.365, "85992.37"},   {"0.62500000E-01", 0.0625, "0.62500000E-01"},
+      // Values no program run writes, but a history may hold.
+      {"-0.0", -0.0, "0.0"}, {"-0.0000000E+00", -0.0, "0.0000000E+00"}, {"-12.5", -12.5, "-12.5"},
+      {"0.1000000E+309", 1e308, "0.1000000E+309"}, {"-0.1797693E+309", -1.797693e308, "-0.1797693E+309"},
+      {"12345678901234.5", 12345678901234.5, "12345678901234.5"},  // 15 digits: as written
+      // Beyond a double's digits, the fixed form would show the double's own.
+      {"1234567890123456.", 1234567890123456.0, "0.1234568E+16"},
+      {"1234567890123456789012345.0", 1234567890123456789012345.0, "0.1234568E+25"},
+      {"0.0000000000000001234567890123456789", 1.234567890123456789e-16, "0.1234568E-15"},
   };
   for (const row& r : rows) EXPECT_EQ(field_text(r.value, form_of(r.field)), r.text) << r.field;
+  EXPECT_EQ(field_text(std::numeric_limits<double>::infinity(), form_of("0.1000000E+309")), "") << "no text for infinity";
+}
+
+TEST(ReportTest, MidpointsNeverOverflow) {
+  constexpr double top = std::numeric_limits<double>::max();
+  struct row {
+    double low, high, midpoint;
+  };
+  const row rows[] = {
+      {1, 2, 1.5},         {-3, -1, -2},        {-2, 4, 1},          {1e308, 1e308, 1e308},
+      {top, top, top},     {-top, -top, -top},  {-top, top, 0},      {top / 2, top, top * 0.75},
+      {-0.0, 0.0, 0.0},    {5e-324, 5e-324, 5e-324},
+  };
+  for (const row& r : rows) EXPECT_EQ(midpoint_of(r.low, r.high), r.midpoint) << r.low << " " << r.high;
 }
 
 environment_row row_named(const std::string& name, const char* best, double relative) {

@@ -28,6 +28,16 @@ TEST(ArgumentsTest, EachArgumentHasItsAnswer) {
       {{"--help", "--version"}, 2, "", "corvane: --help and --version cannot go together; see 'corvane --help'\n"},
       {{"--copies"}, 2, "", "corvane: option '--copies' needs a value; see 'corvane --help'\n"},
       {{"--copies", "2", "extra"}, 2, "", "corvane: unexpected argument 'extra'; see 'corvane --help'\n"},
+      // Only a whole name: a beginning of one could mean another option later.
+      {{"--rep"}, 2, "", "corvane: unknown option '--rep'; see 'corvane --help'\n"},
+      {{"--ver"}, 2, "", "corvane: unknown option '--ver'; see 'corvane --help'\n"},
+      {{"--e"}, 2, "", "corvane: unknown option '--e'; see 'corvane --help'\n"},
+      {{"--cop", "2"}, 2, "", "corvane: unknown option '--cop'; see 'corvane --help'\n"},
+      {{"--cop=2"}, 2, "", "corvane: unknown option '--cop=2'; see 'corvane --help'\n"},
+      {{"--report", "--mark"}, 2, "", "corvane: unknown option '--mark'; see 'corvane --help'\n"},
+      {{"--report", "--chart", ""}, 2, "", "corvane: --chart needs a file name; see 'corvane --help'\n"},
+      {{"--report", "--chart="}, 2, "", "corvane: --chart needs a file name; see 'corvane --help'\n"},
+      {{"--chart="}, 2, "", "corvane: --chart needs a file name; see 'corvane --help'\n"},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.arguments[0]);

@@ -37,6 +37,20 @@ std::vector<std::string> timeless(const std::string& console) {
 
 int processors_here() { return static_cast<int>(system::usable_processors().size()); }
 
+TEST(CopiesTest, TheLineOfTheCopiesCountsInWords) {
+  struct row {
+    std::int32_t copies, processors;
+    const char* line;
+  };
+  const row rows[] = {
+      {1, 1, "           1  copy runs on a processor of its own."},
+      {1, 8, "           1  copy runs on a processor of its own."},
+      {2, 2, "           2  copies run at once, each on a processor of its own."},
+      {3, 2, "           3  copies run at once and share           2  processors."},
+  };
+  for (const row& r : rows) EXPECT_EQ(copies_line(r.copies, r.processors), r.line) << r.copies;
+}
+
 TEST(CopiesTest, EveryCopyComputesWhatAPlainRunDoes) {
   for (const int digits : {8, 1001, 2000}) {  // short of a second even under a sanitizer
     temp_dir plain;

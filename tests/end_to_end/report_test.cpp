@@ -11,8 +11,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A result line as a run writes it: the exponent form fills the whole
+// field, the fixed form leaves four blanks after it.
 std::string result(const std::string& name, const std::string& field) {
-  return name + std::string(50 - name.size(), ' ') + " " + std::string(11 - field.size(), ' ') + field + "    ";
+  const bool exponent = field.find('E') != std::string::npos;
+  const std::size_t width = exponent ? 15 : 11;
+  return name + std::string(50 - name.size(), ' ') + " " + std::string(width - std::min(width, field.size()), ' ') + field +
+         (exponent ? "" : "    ");
 }
 
 // A history in UTF-8 with NUL debris at its end, and one that PowerShell 5
@@ -92,6 +97,23 @@ TEST(ReportEndToEndTest, ATerminalGetsBars) {
   const std::string shown = read_file(dir / "typescript");
   EXPECT_NE(shown.find("1.000  \u2588\u2588\u2588"), std::string::npos) << shown;
   EXPECT_NE(shown.find("0.484  \u2588"), std::string::npos) << shown;
+}
+
+// Values at the ends of a double's range: the median of two is no
+// overflow, and no form of the report aborts on them.
+TEST(ReportEndToEndTest, ExtremeValuesAreReported) {
+  temp_dir dir;
+  write_file(dir / "huge.dat", result("Huge", "0.1000000E+309") + "\n" + result("Huge", "0.1000000E+309") + "\n" +
+                                   result("Wide", "-0.1797693E+309") + "\n" + result("Wide", "0.1797693E+309") + "\n");
+  for (const char* format : {"--report", "--csv", "--markdown"}) {
+    SCOPED_TRACE(format);
+    const run_result r = report(dir, {format, "--chart=chart.svg", "huge.dat"});  // a whole name with its value
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_NE(r.out.find("0.1000000E+309"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("inf"), std::string::npos) << r.out;
+    EXPECT_NE(read_file(dir / "chart.svg").find("</svg>"), std::string::npos);
+  }
 }
 
 TEST(ReportEndToEndTest, WhatCannotBeReadAndWhatHasNoResults) {
