@@ -2,13 +2,14 @@
 # the folders below it.  The configuration stops on an include that reaches
 # up or sideways, so the layers hold in every file and not only at link time.
 set(CORVANE_LAYERS
-  "engine:"
-  "system:"
-  "text:system"
-  "history:text,system,engine"
-  "verify:text,system,engine"
-  "report:history,text,system,engine"
-  "run:report,verify,history,text,system,engine")
+  "status:"
+  "engine:status"
+  "system:status"
+  "text:system,status"
+  "history:text,system,engine,status"
+  "verify:text,system,engine,status"
+  "report:history,text,system,engine,status"
+  "run:report,verify,history,text,system,engine,status")
 
 function(corvane_check_layers)
   foreach(layer IN LISTS CORVANE_LAYERS)

@@ -19,8 +19,7 @@ void lock_waiting(system::file file, const std::function<void()>& waiting) {
 
 }  // namespace
 
-std::variant<history_file, history_failure> history_file::open(const char* path,
-                                                               const std::function<void()>& waiting) {
+expected<history_file, history_failure> history_file::open(const char* path, const std::function<void()>& waiting) {
   const auto reading = system::open_for_reading(path);
   if (!reading) return history_failure::open_for_reading;
   if (!system::is_regular(*reading)) {
@@ -38,7 +37,7 @@ std::variant<history_file, history_failure> history_file::open(const char* path,
   return history_file(*reading, *appending);
 }
 
-std::variant<history_name, history_failure> history_file::read_name() {
+expected<history_name, history_failure> history_file::read_name() {
   // Read through the locked handle: on Windows a lock keeps out every other
   // handle, this process's own too.
   last_line_scanner scanner;
@@ -48,7 +47,7 @@ std::variant<history_name, history_failure> history_file::read_name() {
   return scanner.name();
 }
 
-std::optional<history_failure> history_file::append(const history_name& name, std::string_view entry) {
+expected<void, history_failure> history_file::append(const history_name& name, std::string_view entry) {
   const auto size = system::size_of(appending_);
   const auto tail = system::last_bytes(appending_, tail_bytes_needed);
   bool done = false;
@@ -60,7 +59,7 @@ std::optional<history_failure> history_file::append(const history_name& name, st
   }
   system::unlock(appending_);
   if (!done) return history_failure::read;
-  return std::nullopt;
+  return {};
 }
 
 }  // namespace corvane

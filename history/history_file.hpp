@@ -7,11 +7,10 @@
 #pragma once
 
 #include <functional>
-#include <optional>
 #include <string_view>
-#include <variant>
 
 #include "history/history_text.hpp"
+#include "status/expected.hpp"
 #include "system/system.hpp"
 
 namespace corvane {
@@ -30,15 +29,15 @@ class history_file {
   // Opens the file for reading, then for appending, and takes its lock.
   // While another run holds the lock it waits, and calls `waiting` once
   // when that has lasted a second.
-  static std::variant<history_file, history_failure> open(const char* path, const std::function<void()>& waiting);
+  static expected<history_file, history_failure> open(const char* path, const std::function<void()>& waiting);
 
   // The name of the last line.  The file is closed for reading after it.
-  std::variant<history_name, history_failure> read_name();
+  expected<history_name, history_failure> read_name();
 
   // Appends entry (the text after the name) as one line in the file's
   // form and flushes it to the disk; on a failed write the file is cut back
   // to what it held.  The lock is released either way.
-  std::optional<history_failure> append(const history_name& name, std::string_view entry);
+  expected<void, history_failure> append(const history_name& name, std::string_view entry);
 
  private:
   history_file(system::file reading, system::file appending) : reading_(reading), appending_(appending) {}

@@ -1,5 +1,6 @@
 #include "report/report_command.hpp"
 
+#include "history/history_file.hpp"
 #include "history/result_lines.hpp"
 #include "report/report_text.hpp"
 #include "report/summary.hpp"
@@ -9,47 +10,44 @@
 namespace corvane {
 namespace {
 
-constexpr int status_unreadable = 1002;
-constexpr int status_unwritable = 903;
-
 void take(void* summary, const result_line& line) { static_cast<history_summary*>(summary)->add(line); }
 
-// Adds one history to the summary; false with the reason on standard error
-// when it cannot be read.
-bool read_history(const std::string& path, history_summary& summary) {
-  const auto file = system::open_for_reading(path.c_str());
-  auto refuse = [&] {
-    error_line("corvane: cannot read '" + path + "': " + system::last_error());
-    return false;
+// Adds one history to the summary, or is refused when it cannot be read.
+expected<void> read_history(const std::string& path, history_summary& summary) {
+  auto refused = [&] {
+    return refusal(status_open_history, "corvane: cannot read '" + path + "': " + system::last_error());
   };
-  if (!file) return refuse();
+  const auto file = system::open_for_reading(path.c_str());
+  if (!file) return refused();
   result_line_reader reader(take, &summary);
-  const bool read = system::read_to_end(*file, [&](std::string_view bytes) { reader.feed(bytes); });
-  if (!read) refuse();
+  if (!system::read_to_end(*file, [&](std::string_view bytes) { reader.feed(bytes); })) {
+    failure unread = refused();
+    system::close(*file);
+    return unread;
+  }
   reader.finish();
   system::close(*file);
-  return read;
+  return {};
 }
 
 }  // namespace
 
-int run_report(const report_request& request) {
-  const std::vector<std::string> files = request.files.empty() ? std::vector<std::string>{"corvane.dat"} : request.files;
+expected<void> run_report(const report_request& request) {
+  const std::vector<std::string> files =
+      request.files.empty() ? std::vector<std::string>{history_file_name} : request.files;
   history_summary summary;
   for (const std::string& path : files)
-    if (!read_history(path, summary)) return status_unreadable;
+    if (auto read = read_history(path, summary); !read) return read;
   if (summary.results() == 0) {
     console_line(no_results_line(files));
-    return 0;
+    return {};
   }
   const std::vector<environment_row> rows = summary.rows();
   if (!request.chart.empty()) {
     const auto chart = system::open_record(request.chart.c_str());
     const bool written = chart && system::make_empty(*chart) && system::write_all(*chart, svg_chart(rows));
-    if (!written) {
-      error_line("corvane: cannot write '" + request.chart + "': " + system::last_error());
-      return status_unwritable;
-    }
+    if (!written)
+      return refusal(status_write_error, "corvane: cannot write '" + request.chart + "': " + system::last_error());
     system::close(*chart);
   }
   switch (request.format) {
@@ -59,7 +57,7 @@ int run_report(const report_request& request) {
       console_text(report_table(rows, system::is_terminal(system::stream::output) ? system::terminal_columns() : 0));
       break;
   }
-  return 0;
+  return {};
 }
 
 }  // namespace corvane

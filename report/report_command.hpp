@@ -6,16 +6,18 @@
 #include <string>
 #include <vector>
 
+#include "status/expected.hpp"
+
 namespace corvane {
 
 struct report_request {
-  std::vector<std::string> files;  // in the order given; "corvane.dat" when none is
+  std::vector<std::string> files;  // in the order given; the history file when none is
   enum format { table, csv, markdown } format = table;
   std::string chart;  // the SVG file to write, or none
 };
 
-// Writes the report; returns the status: 0, 1002 when a history cannot be
-// read (nothing is written then), 903 when the chart cannot be written.
-int run_report(const report_request& request);
+// Writes the report.  Refused with 1002 when a history cannot be read
+// (nothing is written then), with 903 when the chart cannot be written.
+expected<void> run_report(const report_request& request);
 
 }  // namespace corvane

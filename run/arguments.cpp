@@ -5,10 +5,12 @@
 #include <charconv>
 
 #include "engine/words.hpp"
+#include "history/history_file.hpp"
 #include "report/environment_name.hpp"
 #include "report/report_command.hpp"
 #include "system/system.hpp"
 #include "text/console.hpp"
+#include "text/free_form.hpp"
 
 #ifndef CORVANE_VERSION
 #define CORVANE_VERSION "unknown"
@@ -19,8 +21,6 @@
 
 namespace corvane {
 namespace {
-
-constexpr int status_usage = 2;
 
 std::string compiler() {
 #if defined(__clang__)
@@ -55,9 +55,31 @@ std::string target() {
 #endif
 }
 
+// What each status means, for the help.
+std::string status_table() {
+  const std::string history = history_file_name;
+  const std::pair<status, std::string> meanings[] = {
+      {status_normal, "normal end, with or without the history update"},
+      {status_usage, "an argument that is not understood"},
+      {status_invalid_count, "the digit count cannot be read"},
+      {status_write_error, "a write to pi.tst, pi.out or standard output failed"},
+      {status_history_io, "reading or appending to " + history + " failed"},
+      {status_verification_failed, "the result failed its verification; the history is left alone"},
+      {status_open_timing, "pi.tst cannot be opened"},
+      {status_open_result, "pi.out cannot be opened"},
+      {status_open_history, history + " cannot be opened for reading"},
+      {status_close_history, history + " cannot be closed"},
+      {status_append_history, history + " cannot be opened for appending"},
+  };
+  std::string table;
+  for (const auto& [code, meaning] : meanings) table += right_aligned(code, 6) + "  " + meaning + "\n";
+  return table;
+}
+
 }  // namespace
 
 std::string usage_text() {
+  const std::string history = history_file_name;
   return "Usage: corvane [--copies N | --copies all]\n"
          "       corvane --report [--csv | --markdown] [--chart FILE.svg] [HISTORY...]\n"
          "       corvane --environment\n"
@@ -73,37 +95,27 @@ std::string usage_text() {
          "It works in the current directory:\n"
          "  pi.out       the result: arctan(1/5), arctan(1/239) and pi (written)\n"
          "  pi.tst       the timing record (written)\n"
-         "  corvane.dat  the benchmark history: its last line names your computing\n"
+         "  " + history + "  the benchmark history: its last line names your computing\n"
          "               environment; a run of at least one second appends its\n"
          "               benchmark value under that name (read, then appended to)\n"
          "Every run checks its pi.out against pi's known decimals and, at 1000, 2000,\n"
          "4000, ..., 256000 digits, against the reference digest of the whole file.\n"
          "\n"
-         "Exit status (a POSIX shell sees it modulo 256):\n"
-         "     0  normal end, with or without the history update\n"
-         "     2  an argument that is not understood\n"
-         "   901  the digit count cannot be read\n"
-         "   903  a write to pi.tst, pi.out or standard output failed\n"
-         "   912  reading or appending to corvane.dat failed\n"
-         "   950  the result failed its verification; the history is left alone\n"
-         "  1000  pi.tst cannot be opened\n"
-         "  1001  pi.out cannot be opened\n"
-         "  1002  corvane.dat cannot be opened for reading\n"
-         "  1003  corvane.dat cannot be closed\n"
-         "  1004  corvane.dat cannot be opened for appending\n"
+         "Exit status (a POSIX shell sees it modulo 256):\n" +
+         status_table() +
          "\n"
          "Options:\n"
          "  --copies N    run N copies of the computation at once, one a thread, for the\n"
          "                throughput of the whole machine (1..1024); the copies check\n"
          "                each other, and the history line is marked [N copies]\n"
          "  --copies all  one copy for each processor this process may run on\n"
-         "  --report      compare the environments of the histories (corvane.dat when\n"
+         "  --report      compare the environments of the histories (" + history + " when\n"
          "                none is named): runs, best, median, last and relative speed\n"
          "  --csv         the report as CSV (RFC 4180)\n"
          "  --markdown    the report as a Markdown table\n"
          "  --chart FILE  also write the report as an SVG bar chart to FILE\n"
          "  --environment print a name for this environment, to start a history:\n"
-         "                corvane --environment > corvane.dat\n"
+         "                corvane --environment > " + history + "\n"
          "  --help        show this text and end\n"
          "  --version     show the version and the build, to name the environment, and end\n"
          "\n"
@@ -136,7 +148,7 @@ std::optional<std::int32_t> copies_value(std::string_view text) {
   return copies;
 }
 
-std::optional<int> answer_arguments(const std::vector<std::string_view>& arguments, run_request& request) {
+std::optional<expected<void>> answer_arguments(const std::vector<std::string_view>& arguments, run_request& request) {
   if (arguments.empty()) return std::nullopt;
   std::vector<std::string> words{"corvane"};
   words.insert(words.end(), arguments.begin(), arguments.end());
@@ -158,13 +170,12 @@ std::optional<int> answer_arguments(const std::vector<std::string_view>& argumen
   opterr = 0;
   optind = 0;  // a fresh scan, also when called again
   std::string answer;  // the one option that answers instead of a run
-  auto answers = [&](const char* option) {
-    if (!answer.empty() && answer != option) {
-      error_line("corvane: --" + answer + " and --" + option + " cannot go together; see 'corvane --help'");
-      return false;
-    }
+  auto answers = [&](const char* option) -> std::optional<failure> {
+    if (!answer.empty() && answer != option)
+      return refusal(status_usage,
+                     "corvane: --" + answer + " and --" + option + " cannot go together; see 'corvane --help'");
     answer = option;
-    return true;
+    return std::nullopt;
   };
   report_request report_wanted;
   bool reporting = false, copies_given = false;
@@ -183,17 +194,15 @@ std::optional<int> answer_arguments(const std::vector<std::string_view>& argumen
       }
     }
     switch (found) {
-      case help: if (!answers("help")) return status_usage; break;
-      case version: if (!answers("version")) return status_usage; break;
-      case environment: if (!answers("environment")) return status_usage; break;
+      case help: if (auto refused = answers("help")) return *refused; break;
+      case version: if (auto refused = answers("version")) return *refused; break;
+      case environment: if (auto refused = answers("environment")) return *refused; break;
       case report: reporting = true; break;
       case csv:
       case markdown: {
         const auto format = found == csv ? report_request::csv : report_request::markdown;
-        if (report_wanted.format != report_request::table && report_wanted.format != format) {
-          error_line("corvane: --csv and --markdown cannot go together; see 'corvane --help'");
-          return status_usage;
-        }
+        if (report_wanted.format != report_request::table && report_wanted.format != format)
+          return refusal(status_usage, "corvane: --csv and --markdown cannot go together; see 'corvane --help'");
         report_wanted.format = format;
         reporting = true;
         break;
@@ -211,34 +220,30 @@ std::optional<int> answer_arguments(const std::vector<std::string_view>& argumen
           request.copies = *value;
           copies_given = true;
         } else {
-          error_line("corvane: --copies takes a number from 1 to " + std::to_string(max_copies) + " or 'all', not '" +
-                     optarg + "'; see 'corvane --help'");
-          return status_usage;
+          return refusal(status_usage, "corvane: --copies takes a number from 1 to " + std::to_string(max_copies) +
+                                           " or 'all', not '" + optarg + "'; see 'corvane --help'");
         }
         break;
       case ':':
-        error_line(std::string("corvane: option '").append(word).append("' needs a value; see 'corvane --help'"));
-        return status_usage;
+        return refusal(status_usage,
+                       std::string("corvane: option '").append(word).append("' needs a value; see 'corvane --help'"));
       default:
-        error_line(refusal_line(optopt ? std::string{'-', static_cast<char>(optopt)} : std::string(word)));
-        return status_usage;
+        return refusal(status_usage,
+                       refusal_line(optopt ? std::string{'-', static_cast<char>(optopt)} : std::string(word)));
     }
   }
-  if (reporting && !answers("report")) return status_usage;
-  if (copies_given && !answer.empty()) {
-    error_line("corvane: --copies and --" + answer + " cannot go together; see 'corvane --help'");
-    return status_usage;
-  }
+  if (reporting)
+    if (auto refused = answers("report")) return *refused;
+  if (copies_given && !answer.empty())
+    return refusal(status_usage, "corvane: --copies and --" + answer + " cannot go together; see 'corvane --help'");
   for (int i = optind; i < static_cast<int>(words.size()); ++i) {
-    if (!reporting) {
-      error_line(refusal_line(argv[i]));
-      return status_usage;
-    }
+    if (!reporting) return refusal(status_usage, refusal_line(argv[i]));
     report_wanted.files.emplace_back(argv[i]);
   }
-  if (answer == "help") return console_text(usage_text()), 0;
-  if (answer == "version") return console_text(version_text()), 0;
-  if (answer == "environment") return console_line(environment_name(system::environment_facts_now(), compiler())), 0;
+  if (answer == "help") return console_text(usage_text()), expected<void>{};
+  if (answer == "version") return console_text(version_text()), expected<void>{};
+  if (answer == "environment")
+    return console_line(environment_name(system::environment_facts_now(), compiler())), expected<void>{};
   if (answer == "report") return run_report(report_wanted);
   return std::nullopt;
 }

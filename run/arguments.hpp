@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "status/expected.hpp"
+
 namespace corvane {
 
 // The usage text of --help, each line ending in a line feed.
@@ -32,9 +34,9 @@ struct run_request {
 // other text.
 std::optional<std::int32_t> copies_value(std::string_view text);
 
-// The status of a program started with these arguments (the program's name
-// left out) when they end it before a run, after writing what they ask
+// What a program started with these arguments (the program's name left
+// out) came to when they end it before a run, after writing what they ask
 // for; nothing when the benchmark runs as `request` says.
-std::optional<int> answer_arguments(const std::vector<std::string_view>& arguments, run_request& request);
+std::optional<expected<void>> answer_arguments(const std::vector<std::string_view>& arguments, run_request& request);
 
 }  // namespace corvane

@@ -3,7 +3,7 @@
 #include "engine/binary32.hpp"
 #include "history/history_file.hpp"
 #include "history/history_line.hpp"
-#include "run/exit_status.hpp"
+#include "status/expected.hpp"
 #include "run/timing.hpp"
 #include "text/console.hpp"
 #include "text/terminal_text.hpp"
@@ -11,24 +11,23 @@
 namespace corvane {
 namespace {
 
-[[noreturn]] void stop_on(history_failure failure) {
-  switch (failure) {
-    case history_failure::open_for_reading: stop_run(status_open_history, "Error opening corvane.dat for reading");
-    case history_failure::read: stop_run(status_history_io, "Error reading/writing benchmark file.");
-    case history_failure::close: stop_run(status_close_history, "Error closing corvane.dat");
-    case history_failure::open_for_appending: stop_run(status_append_history, "Error opening corvane.dat for writing");
+// The run's failure for a failure of the history file.
+failure run_failure_of(history_failure f) {
+  const std::string name = history_file_name;
+  switch (f) {
+    case history_failure::open_for_reading:
+      return run_failure(status_open_history, "Error opening " + name + " for reading");
+    case history_failure::read: break;
+    case history_failure::close: return run_failure(status_close_history, "Error closing " + name);
+    case history_failure::open_for_appending:
+      return run_failure(status_append_history, "Error opening " + name + " for writing");
   }
-  stop_run(status_history_io, "Error reading/writing benchmark file.");
-}
-
-template <typename T>
-T value_or_stop(std::variant<T, history_failure> outcome) {
-  if (const auto* failure = std::get_if<history_failure>(&outcome)) stop_on(*failure);
-  return std::get<T>(std::move(outcome));
+  return run_failure(status_history_io, "Error reading/writing benchmark file.");
 }
 
 void tell_waiting() {
-  if (error_is_terminal()) error_line("corvane: waiting for another run to finish with corvane.dat");
+  if (error_is_terminal())
+    error_line("corvane: waiting for another run to finish with " + std::string(history_file_name));
 }
 
 }  // namespace
@@ -44,20 +43,25 @@ float rate_value(std::int32_t copies, std::int32_t accepted_digits, float run_du
   return to_binary32(copies) * benchmark_value(accepted_digits, run_duration);
 }
 
-void update_history(std::int32_t accepted_digits, float run_duration, std::int32_t copies) {
+expected<void> update_history(std::int32_t accepted_digits, float run_duration, std::int32_t copies) {
   if (!history_due(run_duration)) {
-    console_line("Computation duration is less than 1 second: corvane.dat has not been updated.");
-    return;
+    console_line("Computation duration is less than 1 second: " + std::string(history_file_name) +
+                 " has not been updated.");
+    return {};
   }
   const float value =
       copies == 1 ? benchmark_value(accepted_digits, run_duration) : rate_value(copies, accepted_digits, run_duration);
   if (const auto warning = disturbed_clock_warning()) error_line(*warning);
-  history_file file = value_or_stop(history_file::open(history_file_name, tell_waiting));
-  const history_name environment = value_or_stop(file.read_name());
-  const history_name name = copies == 1 ? environment : rate_name(environment, copies);
+  auto file = history_file::open(history_file_name, tell_waiting);
+  if (!file) return run_failure_of(file.error());
+  const auto environment = file->read_name();
+  if (!environment) return run_failure_of(environment.error());
+  const history_name name = copies == 1 ? *environment : rate_name(*environment, copies);
   console_line("");
   console_line(benchmark_line(terminal_text(display_name(name)), value));
-  if (const auto failure = file.append(name, history_entry(value))) stop_on(*failure);
+  if (const auto appended = file->append(name, history_entry(value)); !appended)
+    return run_failure_of(appended.error());
+  return {};
 }
 
 }  // namespace corvane

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "status/expected.hpp"
+
 namespace corvane {
 
 // True when a run of this duration updates the history (a NaN does not).
@@ -16,9 +18,8 @@ float benchmark_value(std::int32_t accepted_digits, float run_duration);
 // f(copies) × the benchmark value, in binary32.
 float rate_value(std::int32_t copies, std::int32_t accepted_digits, float run_duration);
 
-// Returns only when the run ends with status 0; a failure of the history
-// file ends the run with its own status.  A run of several copies records
-// its rate value under the name marked " [N copies]".
-void update_history(std::int32_t accepted_digits, float run_duration, std::int32_t copies = 1);
+// A failure of the history file is the run's, with its own status.  A run
+// of several copies records its rate value under the name marked " [N copies]".
+expected<void> update_history(std::int32_t accepted_digits, float run_duration, std::int32_t copies = 1);
 
 }  // namespace corvane

@@ -9,7 +9,6 @@
 
 #include "engine/series.hpp"
 #include "run/closing_step.hpp"
-#include "run/exit_status.hpp"
 #include "run/progress.hpp"
 #include "run/run_steps.hpp"
 #include "run/timing.hpp"
@@ -167,7 +166,35 @@ std::int32_t first_difference(const word* a, const word* b, std::int32_t n) {
   return 0;
 }
 
-int run_copies(const word_counts& counts, std::int32_t requested, bool show_progress) {
+namespace {
+
+// The copies and what they wait on, which must outlive every copy's thread.
+struct copy_team {
+  explicit copy_team(std::int32_t copies) : ready(copies) {
+    for (std::int32_t k = 0; k < copies; ++k) states.push_back(std::make_unique<copy_state>());
+  }
+
+  std::vector<std::unique_ptr<copy_state>> states;
+  system::countdown ready, start{1}, arctan5_checked{1};
+  std::vector<std::thread> threads;
+};
+
+// A failure while the copies compute goes up to main at once: a copy cannot
+// be stopped inside a series, and waiting for the copies would hold the
+// failure back for the rest of the run.  The copies and all they use are
+// left to the end of the process: held here, they stay reachable and are
+// never destroyed under the running threads.
+copy_team* left_running = nullptr;
+
+failure leave_to_process_end(std::unique_ptr<copy_team> team, failure f) {
+  for (std::thread& thread : team->threads) thread.detach();
+  left_running = team.release();
+  return f;
+}
+
+}  // namespace
+
+expected<void> run_copies(const word_counts& counts, std::int32_t requested, bool show_progress) {
   const std::vector<int> processors = system::usable_processors();
   const auto available = static_cast<std::int32_t>(processors.size());
   const std::int32_t copies = requested == 0 ? available : requested;
@@ -175,41 +202,47 @@ int run_copies(const word_counts& counts, std::int32_t requested, bool show_prog
   const std::int32_t n = counts.working_words;
   console_line(copies_line(copies, available));
 
-  auto [timing_file, result_file] = open_output_files();
+  auto files = open_output_files();
+  if (!files) return std::move(files).error();
+  auto& [timing_file, result_file] = *files;
 
   // Everything each copy needs, before the clock starts.
-  std::vector<std::unique_ptr<copy_state>> states;
-  for (std::int32_t k = 0; k < copies; ++k) states.push_back(std::make_unique<copy_state>());
-  system::countdown ready(copies), start(1), arctan5_checked(1);
-  std::vector<std::thread> threads;
+  auto team = std::make_unique<copy_team>(copies);
+  auto& states = team->states;
   for (std::int32_t k = 0; k < copies; ++k)
-    threads.emplace_back(compute, std::ref(*states[k]), k + 1, n, bound ? processors[k] : -1, std::ref(ready),
-                         std::ref(start), std::ref(arctan5_checked), show_progress);
+    team->threads.emplace_back(compute, std::ref(*states[k]), k + 1, n, bound ? processors[k] : -1,
+                               std::ref(team->ready), std::ref(team->start), std::ref(team->arctan5_checked),
+                               show_progress);
   const std::int32_t length5 = expansion_length(n, 5), length239 = expansion_length(n, 239);
   coordinator watch(states, n, show_progress);
+  auto fail = [&](expected<void> written) { return leave_to_process_end(std::move(team), std::move(written).error()); };
 
-  timing_header(timing_file, n);
+  if (auto written = timing_header(timing_file, n); !written) return fail(std::move(written));
   console_line(free_form({"Calculating arctg(1/5)."}));
-  ready.wait();  // every copy bound to its processor and at the gate
+  team->ready.wait();  // every copy bound to its processor and at the gate
   clock_start();
-  start.count_down();
+  team->start.count_down();
   show_expansion_length(length5);
   watch.wait_for(arctan5_done);
   const copy_arrays& first = *states[0]->arrays;
-  write_block(result_file, true, "ArcTangent(1 / 5)=0.", first.r5.data(), counts.result_words);
+  if (auto written = write_block(result_file, true, "ArcTangent(1 / 5)=0.", first.r5.data(), counts.result_words);
+      !written)
+    return fail(std::move(written));
   watch.compare(&copy_arrays::r5, "arctg(1/5)");
-  arctan5_checked.count_down();
+  team->arctan5_checked.count_down();
 
   console_line(free_form({"Calculating arctg(1/239)."}));
   show_expansion_length(length239);
   watch.wait_for(arctan239_done);
-  write_block(result_file, false, "ArcTangent(1/239)=0.", first.r239.data(), counts.result_words);
+  if (auto written = write_block(result_file, false, "ArcTangent(1/239)=0.", first.r239.data(), counts.result_words);
+      !written)
+    return fail(std::move(written));
   watch.compare(&copy_arrays::r239, "arctg(1/239)");
 
   console_line(free_form({"Computing arctg(1/5)*4."}));
   console_line(free_form({"Computing arctg(1/5)*4-arctg(1/239)."}));
   console_line(free_form({"Computing pi=(arctg(1/5)*4-arctg(1/239))*4."}));
-  for (std::thread& thread : threads) thread.join();
+  for (std::thread& thread : team->threads) thread.join();
   auto last_end = states[0]->ended_at;
   float fastest = 0, slowest = 0;
   for (const auto& state : states) {
@@ -219,16 +252,16 @@ int run_copies(const word_counts& counts, std::int32_t requested, bool show_prog
     slowest = std::max(slowest, own);
   }
   clock_stop_at(last_end, std::min(copies, available));
-  timing_trailer(timing_file);
+  if (auto written = timing_trailer(timing_file); !written) return written;
   console_line(copy_durations_line(fastest, slowest));
 
-  write_block(result_file, false, "Pi=3.", first.r5.data(), counts.result_words);
+  if (auto written = write_block(result_file, false, "Pi=3.", first.r5.data(), counts.result_words); !written)
+    return written;
   watch.compare(&copy_arrays::r5, "pi");
   if (const difference& d = watch.found(); d.copy != 0)
-    stop_run(status_verification_failed, copy_difference_text(d.copy, d.value, d.word));
-  verify_or_stop(result_file, counts.accepted_digits);
-  update_history(counts.accepted_digits, run_duration(), copies);
-  return 0;
+    return run_failure(status_verification_failed, copy_difference_text(d.copy, d.value, d.word));
+  if (auto verified = verify_result(result_file, counts.accepted_digits); !verified) return verified;
+  return update_history(counts.accepted_digits, run_duration(), copies);
 }
 
 }  // namespace corvane

@@ -10,6 +10,7 @@
 
 #include "engine/words.hpp"
 #include "run/run_flow.hpp"
+#include "status/expected.hpp"
 
 namespace corvane {
 
@@ -26,8 +27,7 @@ std::string copy_difference_text(std::int32_t copy, const char* value, std::int3
 std::int32_t first_difference(const word* a, const word* b, std::int32_t n);
 
 // Runs `copies` copies (0: one for each processor this process may use)
-// from the opening of the files to the closing step; returns the status
-// of a normal end.
-int run_copies(const word_counts& counts, std::int32_t copies, bool show_progress);
+// from the opening of the files to the closing step.
+expected<void> run_copies(const word_counts& counts, std::int32_t copies, bool show_progress);
 
 }  // namespace corvane

@@ -1,17 +1,18 @@
 #include "run/dialogue.hpp"
 
-#include "run/exit_status.hpp"
+#include "history/history_file.hpp"
 #include "text/console.hpp"
 #include "text/free_form.hpp"
 
 namespace corvane {
 
 std::vector<std::string> help_text() {
+  const std::string history = history_file_name;
   return {
       "Corvane -- computing power benchmark based on Machin's pi number computing ",
       "algorithm.",
       "",
-      "If computing duration is more than 1 second then the program updates corvane.dat file:",
+      "If computing duration is more than 1 second then the program updates " + history + " file:",
       "the last line of the file must be a 50 characters (at most) long name of your computing",
       "environment,  e.g., 'Cygwin gfortran 64 bit @ i5-7500 3.4 GHz 16 GB RAM'.",
       "The line will be copied and appended with its benchmark value.",
@@ -32,13 +33,14 @@ std::string too_large_line(std::int32_t max_digits) {
   return "You misspelled." + right_aligned(max_digits, 7) + " is maximum. Retry, please.";
 }
 
-std::int32_t ask_digit_count(input_stream& in) {
+expected<std::int32_t> ask_digit_count(input_stream& in) {
   const std::int32_t max_digits = 256000;
   for (const std::string& line : help_text()) console_line(line);
   std::int32_t count = 64000;
   for (;;) {
     console_text(prompt_text(max_digits));
-    if (read_count(in, count) == read_outcome::failed) stop_run(status_invalid_count, "Invalid value specified.");
+    if (read_count(in, count) == read_outcome::failed)
+      return run_failure(status_invalid_count, "Invalid value specified.");
     console_line(free_form({count, " has been entered."}));
     if (count < min_digits) continue;
     if (count > max_digits) {

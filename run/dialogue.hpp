@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "run/count_reader.hpp"
+#include "status/expected.hpp"
 
 namespace corvane {
 
@@ -16,7 +17,7 @@ std::vector<std::string> help_text();
 std::string prompt_text(std::int32_t max_digits);
 std::string too_large_line(std::int32_t max_digits);
 
-// Shows the help text and asks; ends the run with 901 when no count can be read.
-std::int32_t ask_digit_count(input_stream& in);
+// Shows the help text and asks; fails with 901 when no count can be read.
+expected<std::int32_t> ask_digit_count(input_stream& in);
 
 }  // namespace corvane

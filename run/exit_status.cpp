@@ -1,7 +1,5 @@
 #include "run/exit_status.hpp"
 
-#include <cstdlib>
-
 #include "text/console.hpp"
 #include "text/free_form.hpp"
 
@@ -9,18 +7,23 @@ namespace corvane {
 
 std::string status_report(int status) { return "corvane: exit status " + std::to_string(status); }
 
-void stop_run(int status, std::string_view console_message) {
-  console_line(free_form({console_message}));
-  error_line(status_report(status));
-  std::exit(status);
+int end_with(const failure& f) {
+  if (!f.reason.empty()) error_line(f.reason);
+  if (!f.message.empty()) {
+    console_line(free_form({std::string_view(f.message)}));
+    error_line(status_report(f.code));
+  }
+  return f.code;
 }
 
-int final_status(int status) {
-  const auto failure = output_failure();
-  if (status != 0 || !failure) return status;
-  error_line("corvane: standard output failed: " + *failure);
+int final_status() {
+  const auto lost = output_failure();
+  if (!lost) return status_normal;
+  error_line("corvane: standard output failed: " + *lost);
   error_line(status_report(status_write_error));
   return status_write_error;
 }
+
+int final_status(const expected<void>& outcome) { return outcome ? final_status() : end_with(outcome.error()); }
 
 }  // namespace corvane

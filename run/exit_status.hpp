@@ -1,33 +1,28 @@
-// How a run ends when something fails: one free-form line on the console,
-// the full status on standard error, and the status as the process's exit
-// code (POSIX keeps its low 8 bits: 901 is seen as 133).
+// How the process ends: main alone ends it, telling a failure that reached
+// it.  A failure of the run shows one free-form line on the console and the
+// full status on standard error, as the process status keeps only its low
+// 8 bits on POSIX.
 #pragma once
 
 #include <string>
-#include <string_view>
+
+#include "status/expected.hpp"
+#include "status/status.hpp"
 
 namespace corvane {
-
-enum status : int {
-  status_invalid_count = 901,
-  status_write_error = 903,
-  status_history_io = 912,
-  status_open_timing = 1000,
-  status_open_result = 1001,
-  status_open_history = 1002,
-  status_close_history = 1003,
-  status_append_history = 1004,
-  status_verification_failed = 950,
-};
 
 // The line written to standard error for a status.
 std::string status_report(int status);
 
-[[noreturn]] void stop_run(int status, std::string_view console_message);
+// Tells a failure and gives the status to end with.
+int end_with(const failure& f);
 
-// The status of a program that would end with `status`: 903 instead of 0
+// The status of a program that ended its work normally: 903 instead of 0
 // when standard output lost a line, told on standard error.  The files and
 // the history are complete by then.
-int final_status(int status);
+int final_status();
+
+// The status of a program whose work came to `outcome`.
+int final_status(const expected<void>& outcome);
 
 }  // namespace corvane

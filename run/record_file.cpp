@@ -1,11 +1,9 @@
 #include "run/record_file.hpp"
 
-#include "run/exit_status.hpp"
-#include "text/console.hpp"
 
 namespace corvane {
 
-std::variant<record_file, std::string> record_file::open(const char* name, const record_file* other) {
+expected<record_file, std::string> record_file::open(const char* name, const record_file* other) {
   const auto file = system::open_record(name);
   if (!file) return "corvane: " + std::string(name) + ": " + system::last_error();
   auto refuse = [&](std::string reason) {
@@ -34,8 +32,9 @@ std::optional<std::string> record_file::read_back() const {
   return system::read_from_start(file_, static_cast<std::size_t>(written_) + 1);
 }
 
-void write_or_stop(record_file& file, std::string_view text) {
-  if (!file.write(text)) stop_run(status_write_error, "Write error.");
+expected<void> write_record_text(record_file& file, std::string_view text) {
+  if (!file.write(text)) return run_failure(status_write_error, "Write error.");
+  return {};
 }
 
 }  // namespace corvane

@@ -8,8 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
-
+#include "status/expected.hpp"
 #include "system/system.hpp"
 
 namespace corvane {
@@ -19,7 +18,7 @@ class record_file {
   // The file, or why it cannot serve: it cannot be opened, it is no
   // regular file, it is `other` itself, or another run holds it.  Its
   // content is left as it is.
-  static std::variant<record_file, std::string> open(const char* name, const record_file* other = nullptr);
+  static expected<record_file, std::string> open(const char* name, const record_file* other = nullptr);
 
   // Writes text as it stands, after emptying the file on the first call;
   // false when that fails (a file opened for reading alone always fails).
@@ -40,8 +39,8 @@ class record_file {
 // The line that tells another run holds the output files.
 inline constexpr std::string_view output_files_busy = "corvane: another run is using pi.tst and pi.out in this directory";
 
-// Writes text to the file; a failure ends the run with "Write error." (903),
+// Writes text to the file; a failed write is the run's "Write error." (903),
 // the same for either file.
-void write_or_stop(record_file& file, std::string_view text);
+expected<void> write_record_text(record_file& file, std::string_view text);
 
 }  // namespace corvane

@@ -5,7 +5,6 @@
 #include "run/count_reader.hpp"
 #include "run/dialogue.hpp"
 #include "run/digit_block.hpp"
-#include "run/exit_status.hpp"
 #include "history/history_file.hpp"
 #include "run/closing_step.hpp"
 #include "run/copies.hpp"
@@ -43,30 +42,38 @@ word_counts derive_counts(std::int32_t digit_count) {
   return {result_words, 4 * result_words, result_words + 1};
 }
 
-int run_benchmark(const run_request& request) {
+expected<void> run_benchmark(const run_request& request) {
   assign_settings();
   input_stream in;
-  const word_counts counts = derive_counts(ask_digit_count(in));
+  const auto digit_count = ask_digit_count(in);
+  if (!digit_count) return digit_count.error();
+  const word_counts counts = derive_counts(*digit_count);
   const std::int32_t n = counts.working_words;
   const bool show_progress = progress_wanted();
   console_line(free_form({counts.accepted_digits, " has been accepted."}));
   // The run still ends with 1002 after its work, but the user knows now.
   if (!system::file_exists(history_file_name))
-    error_line("corvane: corvane.dat is missing, so this run's benchmark value will not be recorded; start it with: "
-               "corvane --environment > corvane.dat");
+    error_line("corvane: " + std::string(history_file_name) +
+               " is missing, so this run's benchmark value will not be recorded; start it with: "
+               "corvane --environment > " + history_file_name);
   if (request.copies != 1) return run_copies(counts, request.copies, show_progress);
 
-  auto [timing_file, result_file] = open_output_files();
+  auto files = open_output_files();
+  if (!files) return std::move(files).error();
+  auto& [timing_file, result_file] = *files;
 
-  timing_header(timing_file, n);
+  if (auto written = timing_header(timing_file, n); !written) return written;
   console_line(free_form({"Calculating arctg(1/5)."}));
   clock_start();
   series(r5, n, 5, show_progress);
-  write_block(result_file, true, "ArcTangent(1 / 5)=0.", r5.data(), counts.result_words);
+  if (auto written = write_block(result_file, true, "ArcTangent(1 / 5)=0.", r5.data(), counts.result_words); !written)
+    return written;
 
   console_line(free_form({"Calculating arctg(1/239)."}));
   series(r239, n, 239, show_progress);
-  write_block(result_file, false, "ArcTangent(1/239)=0.", r239.data(), counts.result_words);
+  if (auto written = write_block(result_file, false, "ArcTangent(1/239)=0.", r239.data(), counts.result_words);
+      !written)
+    return written;
 
   console_line(free_form({"Computing arctg(1/5)*4."}));
   multiply_small(r5.data(), n, 4);
@@ -76,12 +83,12 @@ int run_benchmark(const run_request& request) {
   multiply_small(r5.data(), n, 4);
   r5[1] = r5[1] % word_base;
   clock_stop();
-  timing_trailer(timing_file);
+  if (auto written = timing_trailer(timing_file); !written) return written;
 
-  write_block(result_file, false, "Pi=3.", r5.data(), counts.result_words);
-  verify_or_stop(result_file, counts.accepted_digits);
-  update_history(counts.accepted_digits, run_duration());
-  return 0;
+  if (auto written = write_block(result_file, false, "Pi=3.", r5.data(), counts.result_words); !written)
+    return written;
+  if (auto verified = verify_result(result_file, counts.accepted_digits); !verified) return verified;
+  return update_history(counts.accepted_digits, run_duration());
 }
 
 }  // namespace corvane

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "run/arguments.hpp"
+#include "status/expected.hpp"
 
 namespace corvane {
 
@@ -17,8 +18,7 @@ struct word_counts {
 word_counts derive_counts(std::int32_t digit_count);
 
 // Runs the benchmark on standard input and output, as one computation or as
-// the copies the request asks for; returns the status of a normal end (a
-// failure ends the process where it happens).
-int run_benchmark(const run_request& request);
+// the copies the request asks for.
+expected<void> run_benchmark(const run_request& request);
 
 }  // namespace corvane

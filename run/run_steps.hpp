@@ -6,6 +6,7 @@
 
 #include "engine/words.hpp"
 #include "run/record_file.hpp"
+#include "status/expected.hpp"
 
 namespace corvane {
 
@@ -17,15 +18,15 @@ struct output_files {
   record_file result;  // "pi.out"
 };
 
-// Opens "pi.tst", then "pi.out", or ends the run before any computing with
-// the reason on standard error.
-output_files open_output_files();
+// Opens "pi.tst", then "pi.out"; a failure, before any computing, carries
+// the reason for standard error.
+expected<output_files> open_output_files();
 
 // Writes a digit block, after one empty line when it is not the first.
-void write_block(record_file& file, bool first, const char* prefix, const word* words, std::int32_t count);
+expected<void> write_block(record_file& file, bool first, const char* prefix, const word* words, std::int32_t count);
 
-// Checks "pi.out" as it stands on the disk.  A wrong result ends the run
+// Checks "pi.out" as it stands on the disk.  A wrong result fails the run
 // before it can enter the history; a right one is told to a terminal.
-void verify_or_stop(const record_file& result_file, std::int32_t accepted_digits);
+expected<void> verify_result(const record_file& result_file, std::int32_t accepted_digits);
 
 }  // namespace corvane

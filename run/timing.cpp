@@ -3,7 +3,6 @@
 #include <chrono>
 #include <cstdio>
 
-#include "run/exit_status.hpp"
 #include "system/system.hpp"
 #include "text/console.hpp"
 #include "text/free_form.hpp"
@@ -28,9 +27,9 @@ std::string local_time_of_day() {
   return time_of_day(system::local_time_now());
 }
 
-void write_record(record_file& timing_file, const std::string& record) {
+expected<void> write_record(record_file& timing_file, const std::string& record) {
   console_line(record);
-  write_or_stop(timing_file, record + '\n');
+  return write_record_text(timing_file, record + '\n');
 }
 
 }  // namespace
@@ -48,10 +47,10 @@ std::string duration_record(float seconds) {
   return "Duration is " + general_real_field(seconds, 16, 8) + " seconds";
 }
 
-void timing_header(record_file& timing_file, std::int32_t working_words) {
+expected<void> timing_header(record_file& timing_file, std::int32_t working_words) {
   const std::string start = local_time_of_day();
-  write_record(timing_file, dimension_record(working_words));
-  write_record(timing_file, start_record(start));
+  if (auto written = write_record(timing_file, dimension_record(working_words)); !written) return written;
+  return write_record(timing_file, start_record(start));
 }
 
 void clock_start() {
@@ -68,10 +67,10 @@ void clock_stop_at(std::chrono::steady_clock::time_point end, int threads) {
   cpu_threads = threads;
 }
 
-void timing_trailer(record_file& timing_file) {
+expected<void> timing_trailer(record_file& timing_file) {
   const std::string end = local_time_of_day();
-  write_record(timing_file, end_record(end));
-  write_record(timing_file, duration_record(measured_seconds));
+  if (auto written = write_record(timing_file, end_record(end)); !written) return written;
+  return write_record(timing_file, duration_record(measured_seconds));
 }
 
 float run_duration() { return measured_seconds; }

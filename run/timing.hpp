@@ -9,6 +9,7 @@
 #include <string>
 
 #include "run/record_file.hpp"
+#include "status/expected.hpp"
 
 namespace corvane {
 
@@ -21,7 +22,7 @@ std::string end_record(const std::string& time_of_day);
 std::string duration_record(float seconds);
 
 // Writes the dimension and start-time records.
-void timing_header(record_file& timing_file, std::int32_t working_words);
+expected<void> timing_header(record_file& timing_file, std::int32_t working_words);
 
 // Start and stop of the measured span, on a steady clock: a run across
 // midnight or a clock adjustment is still measured right.
@@ -33,7 +34,7 @@ void clock_stop();
 void clock_stop_at(std::chrono::steady_clock::time_point end, int threads);
 
 // Writes the end-time and duration records.
-void timing_trailer(record_file& timing_file);
+expected<void> timing_trailer(record_file& timing_file);
 
 // Seconds from clock_start to clock_stop, in binary32.
 float run_duration();
