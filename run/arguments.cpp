@@ -188,10 +188,8 @@ std::optional<expected<void>> answer_arguments(const std::vector<std::string_vie
     if (which >= 0) {
       const bool value_apart = options[which].has_arg == required_argument && optarg == argv[optind - 1];
       const std::string_view given = argv[optind - (value_apart ? 2 : 1)];
-      if (given.substr(0, given.find('=')) != "--" + std::string(options[which].name)) {
-        error_line(refusal_line(given));
-        return status_usage;
-      }
+      if (given.substr(0, given.find('=')) != "--" + std::string(options[which].name))
+        return refusal(status_usage, refusal_line(given));
     }
     switch (found) {
       case help: if (auto refused = answers("help")) return *refused; break;
@@ -208,10 +206,7 @@ std::optional<expected<void>> answer_arguments(const std::vector<std::string_vie
         break;
       }
       case chart:
-        if (*optarg == '\0') {
-          error_line("corvane: --chart needs a file name; see 'corvane --help'");
-          return status_usage;
-        }
+        if (*optarg == '\0') return refusal(status_usage, "corvane: --chart needs a file name; see 'corvane --help'");
         report_wanted.chart = optarg;
         reporting = true;
         break;
