@@ -6,11 +6,11 @@ namespace corvane {
 
 std::string history_entry(float value) {
   std::string entry(1, ' ');  // appended, not added: gcc 12 warns falsely on " " + string
-  return entry.append(general_real_field(value, 15, 7));
+  return entry.append(general_real_field(value, value_field));
 }
 
 std::string benchmark_line(std::string_view name, float value) {
-  return "Benchmark value for " + std::string(name) + " is " + general_real_field(value, 15, 7);
+  return "Benchmark value for " + std::string(name) + " is " + general_real_field(value, value_field);
 }
 
 }  // namespace corvane

@@ -1,29 +1,9 @@
 #include "history/result_lines.hpp"
 
-#include <charconv>
-
 #include "history/history_text.hpp"
 
 namespace corvane {
 namespace {
-
-bool digit(char c) { return c >= '0' && c <= '9'; }
-
-// [-] digits . digits [E sign digits], with at least one digit before the
-// exponent: the fixed and the exponent form of a general real field.
-bool general_real_form(std::string_view s) {
-  std::size_t i = 0, digits = 0;
-  if (i < s.size() && s[i] == '-') ++i;
-  for (; i < s.size() && digit(s[i]); ++i) ++digits;
-  if (i == s.size() || s[i] != '.') return false;
-  for (++i; i < s.size() && digit(s[i]); ++i) ++digits;
-  if (digits == 0) return false;
-  if (i == s.size()) return true;
-  if (s[i] != 'E' || i + 2 >= s.size() || (s[i + 1] != '+' && s[i + 1] != '-')) return false;
-  for (i += 2; i < s.size(); ++i)
-    if (!digit(s[i])) return false;
-  return true;
-}
 
 // The text without the blanks around it.
 std::string_view blank_trimmed(std::string_view text) {
@@ -33,15 +13,6 @@ std::string_view blank_trimmed(std::string_view text) {
 }
 
 }  // namespace
-
-std::optional<double> field_value(std::string_view field) {
-  field = blank_trimmed(field);
-  if (!general_real_form(field)) return std::nullopt;
-  double value = 0;
-  const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), value);
-  if (error != std::errc() || end != field.data() + field.size()) return std::nullopt;
-  return value;
-}
 
 std::optional<double> result_value(std::u16string_view head, std::size_t length, std::string& field) {
   field.clear();

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "history/history_lines.hpp"
+#include "text/general_real_field.hpp"
 
 namespace corvane {
 
@@ -18,9 +19,6 @@ struct result_line {
   std::string field;  // the value as the file writes it, without the blanks around it
   double value = 0;
 };
-
-// The value of a general real field's text, blanks around it allowed.
-std::optional<double> field_value(std::string_view field);
 
 // The value of a result line, from its first units and its whole length
 // (without the line end); nothing for any other line.  The value's text,

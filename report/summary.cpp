@@ -1,72 +1,8 @@
 #include "report/summary.hpp"
 
 #include <algorithm>
-#include <charconv>
-#include <cmath>
-#include <cstdio>
 
 namespace corvane {
-
-field_form form_of(std::string_view field) {
-  const std::size_t point = field.find('.'), exponent = field.find('E');
-  if (exponent != std::string_view::npos) return {static_cast<std::int8_t>(-(exponent - point - 1))};
-  return {static_cast<std::int8_t>(point == std::string_view::npos ? 0 : field.size() - point - 1)};
-}
-
-namespace {
-
-// The most significant digits that survive a trip through a double.
-constexpr int double_digits = 15;
-
-// The digits a general real field writes for a large value.
-constexpr int exponent_digits = 7;
-
-std::string printed(const char* format, int precision, double value) {
-  char text[128];
-  const int length = std::snprintf(text, sizeof text, format, precision, value);
-  if (length < static_cast<int>(sizeof text)) return std::string(text, static_cast<std::size_t>(std::max(length, 0)));
-  std::string long_text(static_cast<std::size_t>(length) + 1, '\0');
-  std::snprintf(long_text.data(), long_text.size(), format, precision, value);
-  long_text.pop_back();
-  return long_text;
-}
-
-// 0.ddd...E±xx with `digits` significant digits.
-std::string exponent_text(double value, int digits) {
-  if (value == 0) return "0." + std::string(static_cast<std::size_t>(digits), '0') + "E+00";
-  const std::string scientific = printed("%.*e", digits - 1, value);  // [-]d.ddde±xx
-  const std::size_t e = scientific.find('e');
-  const bool negative = scientific[0] == '-';
-  std::string mantissa = scientific.substr(negative ? 1 : 0, e - (negative ? 1 : 0));
-  if (mantissa.size() > 1) mantissa.erase(1, 1);  // the point
-  int exponent = 0;
-  const char* first = scientific.data() + e + 2;
-  std::from_chars(first, scientific.data() + scientific.size(), exponent);
-  exponent = (scientific[e + 1] == '-' ? -exponent : exponent) + 1;
-  std::string magnitude = std::to_string(exponent < 0 ? -exponent : exponent);
-  if (magnitude.size() < 2) magnitude.insert(0, 1, '0');
-  return (negative ? "-0." : "0.") + mantissa + 'E' + (exponent < 0 ? '-' : '+') + magnitude;
-}
-
-std::size_t significant_digits(std::string_view fixed) {
-  const std::size_t first = fixed.find_first_of("123456789");
-  if (first == std::string_view::npos) return 0;
-  return static_cast<std::size_t>(std::count_if(fixed.begin() + static_cast<std::ptrdiff_t>(first), fixed.end(),
-                                                [](char c) { return c >= '0' && c <= '9'; }));
-}
-
-}  // namespace
-
-std::string field_text(double value, field_form form) {
-  if (!std::isfinite(value)) return "";
-  value += 0.0;  // -0.0 as 0.0
-  if (form.digits < 0) return exponent_text(value, std::min<int>(-form.digits, double_digits));
-  std::string fixed = printed("%.*f", form.digits, value);
-  // Digits beyond a double's would be the double's, not the history's.
-  if (significant_digits(fixed) > double_digits) return exponent_text(value, exponent_digits);
-  if (form.digits == 0) fixed += '.';  // a field without decimals ends in its point
-  return fixed;
-}
 
 double midpoint_of(double low, double high) {
   // Halves of one sign cannot overflow their difference; of two signs, their sum.

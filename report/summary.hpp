@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "history/result_lines.hpp"
+#include "text/general_real_field.hpp"
 
 namespace corvane {
 
@@ -20,17 +21,6 @@ struct environment_row {
   std::string best_field, median_field, last_field;  // as the history writes them
   double relative = 0;  // best ÷ the first row's best
 };
-
-// A value as a general real field writes it, by the form of a field: its
-// decimals in the fixed form, or minus its digits in the exponent form.
-struct field_form {
-  std::int8_t digits;
-};
-field_form form_of(std::string_view field);
-
-// The value in that form; -0.0 as 0.0, a fixed form beyond a double's
-// digits in the exponent form of a large value, and "" for no finite value.
-std::string field_text(double value, field_form form);
 
 // The midpoint of two values, without overflow.
 double midpoint_of(double low, double high);

@@ -33,7 +33,8 @@ enum stage : int { started, arctan5_done, arctan239_done, pi_done };
 // One copy, on cache lines of its own: the copy's thread writes it, the
 // coordinating thread reads it.
 struct alignas(64) copy_state {
-  std::unique_ptr<copy_arrays> arrays = std::make_unique_for_overwrite<copy_arrays>();
+  // Default-initialised, so not zeroed: the run writes every word before it reads it.
+  std::unique_ptr<copy_arrays> arrays{new copy_arrays};
   std::atomic<int> stage{started};
   std::atomic<std::uint32_t> pairs_done{0}, pairs{0};
   clock_type::time_point started_at, ended_at;
@@ -152,7 +153,7 @@ std::string copies_line(std::int32_t copies, std::int32_t processors) {
 
 std::string copy_durations_line(float fastest, float slowest) {
   std::string line = "Copies took from ";  // appended: gcc 12 warns falsely on "..." + string
-  return line.append(general_real_field(fastest, 16, 8)).append(" to ").append(general_real_field(slowest, 16, 8)).append(" seconds");
+  return line.append(general_real_field(fastest, duration_field)).append(" to ").append(general_real_field(slowest, duration_field)).append(" seconds");
 }
 
 std::string copy_difference_text(std::int32_t copy, const char* value, std::int32_t word) {

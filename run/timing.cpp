@@ -44,7 +44,7 @@ std::string start_record(const std::string& time) { return "Start time " + time;
 std::string end_record(const std::string& time) { return "End time   " + time; }
 
 std::string duration_record(float seconds) {
-  return "Duration is " + general_real_field(seconds, 16, 8) + " seconds";
+  return "Duration is " + general_real_field(seconds, duration_field) + " seconds";
 }
 
 expected<void> timing_header(record_file& timing_file, std::int32_t working_words) {

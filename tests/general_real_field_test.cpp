@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <optional>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "tests/support/exact_decimal.hpp"
 
@@ -105,6 +110,146 @@ TEST(GeneralRealFieldTest, RoundingMatchesTheExactDecimalExpansion) {
     }
   }
   EXPECT_GT(checked, 16000);
+}
+
+
+TEST(GeneralRealFieldTest, NamedKinds) {
+  EXPECT_EQ(general_real_field(2.00390625f, duration_field), "   2.0039062    ");
+  EXPECT_EQ(general_real_field(39321600.0f, value_field), "  0.3932160E+08");
+}
+
+// ---- reading a field back
+
+struct binary_parts {
+  std::uint64_t significand;
+  int exponent;
+};
+
+// d = significand × 2^exponent, for a finite d > 0, with the unit of the
+// significand d's unit in the last place.
+binary_parts parts_of(double d) {
+  int e;
+  const double f = std::frexp(d, &e);
+  const int exponent = std::max(e - 53, -1074);  // a subnormal's unit is the least one
+  return {static_cast<std::uint64_t>(std::ldexp(f, e - exponent)), exponent};
+}
+
+// The decimal digits minus one, for digits above zero.
+std::string decremented(std::string digits) {
+  std::size_t i = digits.size();
+  while (digits[i - 1] == '0') digits[--i] = '9';
+  --digits[i - 1];
+  return digits;
+}
+
+// "0.DIGITS" and the exponent that make the exact value.
+std::string exponent_field(const test::exact_decimal& x) {
+  const int power = static_cast<int>(x.digits.size()) + x.exponent;
+  return "0." + x.digits + "E" + (power < 0 ? "-" : "+") + std::to_string(std::abs(power));
+}
+
+double from_bits64(std::uint64_t bits) {
+  double v;
+  std::memcpy(&v, &bits, sizeof v);
+  return v;
+}
+
+std::uint64_t bits_of(double v) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &v, sizeof bits);
+  return bits;
+}
+
+// Doubles of every binary exponent, subnormal ones, and the ends of the range.
+std::vector<double> double_sample() {
+  std::vector<double> values = {DBL_TRUE_MIN, DBL_MIN, std::nextafter(DBL_MIN, 0.0), DBL_MAX, 1.0, 0.1, 600.0};
+  std::mt19937_64 random(20261219);
+  for (std::uint64_t exponent = 0; exponent < 2047; exponent += 3)
+    values.push_back(from_bits64(exponent << 52 | (random() & ((std::uint64_t{1} << 52) - 1))));
+  for (int i = 0; i < 200; ++i) values.push_back(from_bits64(random() % (std::uint64_t{1} << 52)));  // subnormal
+  return values;
+}
+
+// The exact value of a double reads back as it; the exact midpoint to the
+// next one rounds to the one with the even significand; a little more or
+// less rounds to the nearer one; beyond the range there is no value.
+TEST(GeneralRealFieldTest, ReadingRoundsExactlyAndTiesToEven) {
+  for (const double d : double_sample()) {
+    SCOPED_TRACE(testing::Message() << std::hexfloat << d);
+    const binary_parts p = parts_of(d);
+    const std::string exact = exponent_field(test::exact_value(p.significand, p.exponent));
+    EXPECT_EQ(field_value(exact), d);
+    EXPECT_EQ(field_value("-" + exact), -d);
+
+    const double up = std::nextafter(d, INFINITY);
+    const std::optional<double> upper = std::isinf(up) ? std::nullopt : std::optional<double>(up);
+    test::exact_decimal mid = test::exact_value(2 * p.significand + 1, p.exponent - 1);
+    EXPECT_EQ(field_value(exponent_field(mid)), bits_of(d) % 2 == 0 ? std::optional<double>(d) : upper);
+    EXPECT_EQ(field_value(exponent_field({mid.digits + "1", mid.exponent - 1})), upper);
+    EXPECT_EQ(field_value(exponent_field({decremented(mid.digits + "000"), mid.exponent - 3})), d);
+  }
+  // Half the least subnormal is a tie that rounds to zero: out of range.
+  const test::exact_decimal half_least = test::exact_value(1, -1075);
+  EXPECT_EQ(field_value(exponent_field(half_least)), std::nullopt);
+  EXPECT_EQ(field_value(exponent_field({half_least.digits + "1", half_least.exponent - 1})), DBL_TRUE_MIN);
+  EXPECT_EQ(field_value("0.1E-99999999999999999999"), std::nullopt);
+  EXPECT_EQ(field_value("0.1E+99999999999999999999"), std::nullopt);
+  EXPECT_EQ(field_value("0.0E+99999999999999999999"), 0.0);
+  EXPECT_EQ(field_value("000000000000000000000000000000000000000600.0000"), 600.0);
+}
+
+// Every binary32 value as the exact decimal the history could hold.
+TEST(GeneralRealFieldTest, ReadingGivesBackEveryFloatFromItsExactDecimals) {
+  for (const float v : broad_sample()) {
+    if (v <= 0.0f) continue;
+    EXPECT_EQ(field_value(exponent_field(test::exact_value(v))), static_cast<double>(v)) << std::hexfloat << v;
+  }
+}
+
+// ---- a value rewritten in the form of a field
+
+// The text of value in form, from its exact expansion.
+std::string reference_text(double value, field_form form) {
+  const std::string sign = std::signbit(value) ? "-" : "";
+  const binary_parts p = value == 0 ? binary_parts{0, 0} : parts_of(std::fabs(value));
+  const test::exact_decimal x = test::exact_value(p.significand, p.exponent);
+  if (form.digits >= 0) {
+    std::string digits = test::rounded_at(x, -form.digits);
+    if (static_cast<int>(digits.size()) <= form.digits) digits.insert(0, form.digits + 1 - digits.size(), '0');
+    return sign + digits.insert(digits.size() - form.digits, 1, '.');
+  }
+  const int digits = -form.digits;
+  if (value == 0) return "0." + std::string(digits, '0') + "E+00";
+  int power = static_cast<int>(x.digits.size()) + x.exponent;
+  std::string mantissa = test::rounded_at(x, power - digits);
+  if (static_cast<int>(mantissa.size()) > digits) mantissa = test::rounded_at(x, ++power - digits);
+  const std::string exponent = std::to_string(std::abs(power));
+  return sign + "0." + mantissa + "E" + (power < 0 ? "-" : "+") + (exponent.size() < 2 ? "0" : "") + exponent;
+}
+
+TEST(GeneralRealFieldTest, RewritingRoundsFromTheExactValue) {
+  struct rewrite_case {
+    double value;
+    int form;
+    const char* text;
+  };
+  const rewrite_case cases[] = {
+      {0.125, 2, "0.12"},          {0.375, 2, "0.38"},          {2.5, 0, "2."},
+      {3.5, 0, "4."},              {-0.0, 4, "0.0000"},          {-0.00001, 4, "-0.0000"},        {0.0, -7, "0.0000000E+00"},
+      {9999999.5, -7, "0.1000000E+08"}, {1e300, -7, "0.1000000E+301"}, {302.625, 4, "302.6250"},
+  };
+  for (const rewrite_case& c : cases) EXPECT_EQ(field_text(c.value, {static_cast<std::int8_t>(c.form)}), c.text);
+
+  for (const double d : double_sample()) {
+    const double near_one = d * 1e3;  // values around 1, for many fixed decimals
+    for (const int form : {0, 1, 4, 8, -1, -7, -8, -15}) {
+      for (const double v : {d, -d, std::isinf(near_one) ? 1.0 : near_one}) {
+        if (form >= 0 && std::fabs(v) >= 1e6) continue;  // more digits than a double holds: another form
+        ASSERT_EQ(field_text(v, {static_cast<std::int8_t>(form)}), reference_text(v, {static_cast<std::int8_t>(form)}))
+            << std::hexfloat << v << " in form " << form;
+      }
+    }
+  }
 }
 
 }  // namespace

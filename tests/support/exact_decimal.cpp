@@ -65,7 +65,13 @@ exact_decimal exact_value(float magnitude) {
   int exponent = biased - 150;
   if (biased == 0) exponent = -149;
   else mantissa |= 0x800000;
-  natural n{mantissa % 1000000000u};
+  return exact_value(mantissa, exponent);
+}
+
+exact_decimal exact_value(std::uint64_t significand, int exponent) {
+  natural n{static_cast<std::uint32_t>(significand % 1000000000u)};
+  if (significand >= 1000000000u) n.push_back(static_cast<std::uint32_t>(significand / 1000000000u % 1000000000u));
+  if (significand >= 1000000000000000000u) n.push_back(static_cast<std::uint32_t>(significand / 1000000000000000000u));
   if (exponent >= 0) {
     for (int i = 0; i < exponent; ++i) multiply(n, 2);
     return {to_digits(n), 0};

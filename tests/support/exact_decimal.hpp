@@ -2,6 +2,7 @@
 // built from them by its rules alone, as a reference for the real one.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace corvane::test {
@@ -13,6 +14,10 @@ struct exact_decimal {
 };
 
 exact_decimal exact_value(float magnitude);
+
+// significand × 2^exponent, exactly: any binary value, or the midpoint of
+// two neighbouring ones.
+exact_decimal exact_value(std::uint64_t significand, int exponent);
 
 // -1, 0 or 1 as a <, = or > b.
 int compare(const exact_decimal& a, const exact_decimal& b);
