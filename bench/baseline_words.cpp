@@ -12,7 +12,7 @@ void multiply_small(word* a, std::int32_t n, std::int32_t m) { plain::multiply_s
 void subtract_words(word* a, const word* b, std::int32_t n) { plain::subtract_words(a, b, n); }
 void add_words(word* a, const word* b, std::int32_t n) { plain::add_words(a, b, n); }
 void divide_small(word* a, std::int32_t n, std::int32_t d) { plain::divide_small(a, n, d); }
-void copy_words(const word* s, word* d, std::int32_t n) { plain::copy_words(s, d, n); }
+void copy_words(word* d, const word* s, std::int32_t n) { plain::copy_words(d, s, n); }
 void clear_words(word* a, std::int32_t last, std::int32_t first) { plain::clear_words(a, last, first); }
 
 }  // namespace corvane

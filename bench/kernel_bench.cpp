@@ -20,7 +20,6 @@ word_array a, b;
 
 // Words as a long run holds them: mostly normalised, some abnormal.
 void fill() {
-  assign_settings();
   std::uint32_t seed = 12345;
   for (std::int32_t i = 1; i <= n; ++i) {
     seed = seed * 1103515245u + 12345u;
@@ -68,11 +67,11 @@ void combine_bench(benchmark::State& state) {
   per_word(state);
 }
 
-template <void (*copy)(const word*, word*, std::int32_t)>
+template <void (*copy)(word*, const word*, std::int32_t)>
 void copy_bench(benchmark::State& state) {
   fill();
   for (auto _ : state) {
-    copy(a.data(), b.data(), n);
+    copy(b.data(), a.data(), n);
     benchmark::DoNotOptimize(b.data());
   }
   per_word(state);
@@ -96,7 +95,6 @@ void clear_bench(benchmark::State& state) {
 // registers, with no load or store.  divide_small's time over this one is
 // what its loads, stores and loop add to the chain.
 void bare_divide_chain(benchmark::State& state) {
-  assign_settings();
   const __m128 w = _mm_cvtepi32_ps(_mm_cvtsi32_si128(word_base));
   const __m128 d = _mm_cvtepi32_ps(_mm_cvtsi32_si128(static_cast<std::int32_t>(state.range(0))));
   const __m128 half = _mm_set_ss(0.5f);

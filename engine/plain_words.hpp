@@ -68,7 +68,7 @@ inline void subtract_words(word* a, const word* b, std::int32_t n) {
 }
 
 // D[1..n] := S[1..n], one word at a time.  S is left alone.
-inline void copy_words(const word* s, word* d, std::int32_t n) {
+inline void copy_words(word* d, const word* s, std::int32_t n) {
   for (std::int32_t i = 1; i <= n; ++i) d[i] = s[i];
 }
 

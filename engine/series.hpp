@@ -2,31 +2,56 @@
 // the number of terms estimated beforehand by a fixed-point iteration.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "engine/words.hpp"
 
 namespace corvane {
 
-// Set by arctg_series before its iteration, read by expansion_map.
-// Each thread has its own, so that computations on several threads share nothing.
-extern thread_local float target_log;  // ln 10^(4n): the length of n words as a natural logarithm
-extern thread_local float log_scale;   // 1 / ln a
-
 // Binary32 logarithms, correctly rounded.
 float natural_log(float x);
 float decimal_log(float x);
 
+// ln 10 written to seven places: the binary32 value nearest to 2.302585,
+// which is 2.3025848865509033, one unit below the binary32 value nearest to
+// ln 10 itself.  The expansion lengths are those of this value.
+inline constexpr float ln_10 = 2.302585f;
+
+// The map whose fixed point x solves a^(2x−1) · x = 10^(4n): the number of
+// terms the series of 1/a needs for n words.  A value, so that computations
+// on several threads share nothing.
+struct expansion_map {
+  float target_log;  // ln 10^(4n): the length of n words as a natural logarithm
+  float log_scale;   // 1 / ln a
+
+  // ((target_log − ln x) × log_scale + 1) × 0.5, in binary32, in this order.
+  float operator()(float x) const { return ((target_log - natural_log(x)) * log_scale + 1.0f) * 0.5f; }
+};
+
+// The map for n words and the denominator a.
+expansion_map expansion_map_for(std::int32_t n, std::int32_t a);
+
 // Iterates g from x0 until a step is at most |x| × tolerance and returns the
-// last value; gives up, returning it all the same, after six steps that failed to shrink.
-float fixed_point_solve(float (*g)(float), float x0, float tolerance);
+// last value; gives up, returning it all the same, after six steps that
+// failed to shrink.  g is any callable from float to float.
+template <typename G>
+float fixed_point_solve(const G& g, float x0, float tolerance) {
+  float x = g(x0);
+  float last_step = std::fabs(x - x0);
+  int strikes = 0;
+  for (;;) {
+    const float y = g(x);
+    const float step = std::fabs(y - x);
+    x = y;
+    if (std::fabs(y) * tolerance >= step) return y;
+    if (step >= last_step) ++strikes;  // a NaN step compares false: no strike
+    last_step = step;
+    if (strikes > 5) return y;
+  }
+}
 
-// ((target_log − ln x) × log_scale + 1) × 0.5, whose fixed point x solves
-// a^(2x−1) · x = 10^(4n).  Reads target_log and log_scale, changes nothing.
-float expansion_map(float x);
-
-// Number of terms that the series of 1/a needs for n words, as reported:
-// sets log_scale and target_log and returns e + 1.
+// Number of terms that the series of 1/a needs for n words, as reported: e + 1.
 std::int32_t expansion_length(std::int32_t n, std::int32_t a);
 
 // What arctg_series tells its caller: the expansion length once it is

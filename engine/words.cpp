@@ -103,7 +103,7 @@ void subtract_words(word* a, const word* b, std::int32_t n) {
   }
 }
 
-void copy_words(const word* s, word* d, std::int32_t n) {
+void copy_words(word* d, const word* s, std::int32_t n) {
   if (n > 0) std::memcpy(d + 1, s + 1, static_cast<std::size_t>(n) * sizeof(word));
 }
 

@@ -22,11 +22,13 @@ using word = std::int32_t;
 inline constexpr int word_capacity = 64008;
 using word_array = std::array<word, word_capacity + 1>;
 
-// Program-wide settings, assigned once at start-up by assign_settings().
-extern std::int32_t word_base;     // 10000
-extern std::int32_t square_limit;  // 100: from here a power advances by two divisions
+// The base of a word.  A constant: nothing has to set it before the first
+// operation, and every computation reads the same.
+inline constexpr std::int32_t word_base = 10000;
 
-void assign_settings();
+// From this denominator on, a series advances its power by two divisions by
+// a instead of one by a·a, whose divisor would pass 2^24 / word_base.
+inline constexpr std::int32_t square_limit = 100;
 
 // The kernels this build uses: "SSE2 lanes" or "portable".
 const char* kernel_name();
@@ -48,9 +50,11 @@ void add_words(word* a, const word* b, std::int32_t n);
 void divide_small(word* a, std::int32_t n, std::int32_t d);
 
 // D[1..n] := S[1..n].  S is left alone; nothing happens when n <= 0.
-void copy_words(const word* s, word* d, std::int32_t n);
+void copy_words(word* d, const word* s, std::int32_t n);
 
-// A[first..last] := 0.  Nothing happens when last < first.
+// A[first..last] := 0.  Nothing happens when last < first.  The range is
+// given by its last index first, as the series reads "clear P up to n from
+// word 2".
 void clear_words(word* a, std::int32_t last, std::int32_t first);
 
 }  // namespace corvane

@@ -43,7 +43,6 @@ word_counts derive_counts(std::int32_t digit_count) {
 }
 
 expected<void> run_benchmark(const run_request& request) {
-  assign_settings();
   input_stream in;
   const auto digit_count = ask_digit_count(in);
   if (!digit_count) return digit_count.error();

@@ -13,8 +13,6 @@ namespace {
 
 class KernelsDifferentialTest : public ::testing::Test {
  protected:
-  void SetUp() override { assign_settings(); }
-
   // Words 1..n; mostly 0..9999, some negative quotient words (down to
   // -9999) and some above 9999 (up to 19999), as subtraction leaves them.
   std::vector<word> random_words(int n) {
@@ -67,8 +65,8 @@ TEST_F(KernelsDifferentialTest, CopyAndClear) {
     const auto s = random_words(n);
     auto fast = random_words(n + 5);
     auto plain = fast;
-    copy_words(s.data(), fast.data(), n);
-    plain::copy_words(s.data(), plain.data(), n);
+    copy_words(fast.data(), s.data(), n);
+    plain::copy_words(plain.data(), s.data(), n);
     ASSERT_EQ(fast, plain);
     const int first = std::uniform_int_distribution<int>(1, n + 2)(random_);
     clear_words(fast.data(), n, first);

@@ -12,7 +12,6 @@ namespace {
 
 class SeriesTest : public ::testing::Test {
  protected:
-  void SetUp() override { assign_settings(); }
 };
 
 TEST_F(SeriesTest, ExpansionLengthsByDigitCount) {
@@ -28,26 +27,35 @@ TEST_F(SeriesTest, ExpansionLengthsByDigitCount) {
 }
 
 int evaluations = 0;
-float counted_map(float x) {
-  ++evaluations;
-  return expansion_map(x);
-}
+
+// The map, counting its evaluations.
+struct counted_map {
+  expansion_map map;
+  float operator()(float x) const {
+    ++evaluations;
+    return map(x);
+  }
+};
 
 // Correctly rounded by way of a wider logarithm, to check natural_log against.
-float reference_map(float x) {
-  const float ln = static_cast<float>(std::log(static_cast<long double>(x)));
-  return ((target_log - ln) * log_scale + 1.0f) * 0.5f;
-}
+struct reference_map {
+  expansion_map map;
+  float operator()(float x) const {
+    const float ln = static_cast<float>(std::log(static_cast<long double>(x)));
+    return ((map.target_log - ln) * map.log_scale + 1.0f) * 0.5f;
+  }
+};
 
 TEST_F(SeriesTest, EveryCountConvergesAtTheSecondEvaluation) {
   for (int a : {5, 239}) {
     for (int n = 2; n <= 64001; ++n) {
       const std::int32_t length = expansion_length(n, a);
+      const expansion_map map = expansion_map_for(n, a);
       evaluations = 0;
-      const float x = fixed_point_solve(counted_map, target_log, 0.5f);
+      const float x = fixed_point_solve(counted_map{map}, map.target_log, 0.5f);
       ASSERT_EQ(evaluations, 2) << "n = " << n << ", a = " << a;
-      ASSERT_EQ(x, expansion_map(expansion_map(target_log)));
-      ASSERT_EQ(truncate(fixed_point_solve(reference_map, target_log, 0.5f)) + 1, length)
+      ASSERT_EQ(x, map(map(map.target_log)));
+      ASSERT_EQ(truncate(fixed_point_solve(reference_map{map}, map.target_log, 0.5f)) + 1, length)
           << "n = " << n << ", a = " << a;
     }
   }

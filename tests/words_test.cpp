@@ -26,7 +26,6 @@ std::vector<word> combined(void (*op)(word*, const word*, std::int32_t), std::ve
 
 class WordsTest : public ::testing::Test {
  protected:
-  void SetUp() override { assign_settings(); }
 };
 
 TEST_F(WordsTest, DividesWordsAndDropsTheLastRemainder) {
@@ -69,7 +68,7 @@ TEST_F(WordsTest, SubtractsByBorrowingOnly) {
 TEST_F(WordsTest, CopiesAndClearsOnlyTheWordsNamed) {
   const auto s = words({1, 2, 3});
   auto d = words({9, 9, 9});
-  copy_words(s.data(), d.data(), 2);
+  copy_words(d.data(), s.data(), 2);
   EXPECT_EQ(d, words({1, 2, 9}));
 
   auto a = words({5, 6, 7, 8});
@@ -86,7 +85,7 @@ TEST_F(WordsTest, EmptyCountsChangeNothing) {
     divide_small(a.data(), n, 7);
     add_words(a.data(), b.data(), n);
     subtract_words(a.data(), b.data(), n);
-    copy_words(b.data(), a.data(), n);
+    copy_words(a.data(), b.data(), n);
     EXPECT_EQ(a, original) << "n = " << n;
   }
   auto a = original;

@@ -15,7 +15,6 @@ namespace corvane::test {
 // The whole of "pi.out" for a count, the steps in the run's order.
 inline std::string computed_result_file(std::int32_t digits) {
   static word_array r5, r239, p, t;
-  assign_settings();
   const word_counts counts = derive_counts(digits);
   const std::int32_t n = counts.working_words;
   arctg_series(r5.data(), t.data(), p.data(), n, 5);
