@@ -1,42 +1,51 @@
 #!/usr/bin/env bash
 # The report's speed on a large history: one million result lines (66 MB)
-# of 40 environments, grouped by `corvane --report` and, side by side in
-# each round, by mawk (count, best and last a name).  Prints the medians and
-# their ratio, and the report's peak memory.
+# of 40 and of 100 environments, a fifth of them rate runs, grouped by
+# `corvane --report` and, side by side in each round, by mawk (count, best
+# and last a name).  Prints the medians and their ratio, and the report's
+# peak memory, for each number of environments.
 #
-#   bench/report_vs_mawk.sh [lines] [rounds]     (default 1000000 lines, 7 rounds)
+#   bench/report_vs_mawk.sh [lines] [rounds] [environments...]
+#                                   (default 1000000 lines, 7 rounds, 40 and 100 environments)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 lines=${1:-1000000}
 rounds=${2:-7}
+shift $(($# < 2 ? $# : 2))
+cases=("$@")
+((${#cases[@]})) || cases=(40 100)
 command -v mawk >/dev/null || { echo "needs mawk (Debian: mawk)"; exit 1; }
 
 cmake -S . -B build >/dev/null
 cmake --build build -j "$(nproc)" --target corvane >/dev/null
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-history=$work/corvane.dat
-mawk -v lines="$lines" 'BEGIN {
-  srand(1)
-  print "Machine 00 gcc 12 @ some processor"
-  for (i = 0; i < lines; i++) {
-    name = sprintf("Machine %02d gcc 12 @ some processor", int(rand() * 40))
-    printf "%-50s %11.2f    \n", name, 10000 + rand() * 900000
-  }
-}' >"$history"
-echo "$(wc -l <"$history") lines, $(($(stat -c %s "$history") / 1000000)) MB"
-
 grouping='{ name = substr($0, 1, 50); v = substr($0, 52) + 0; n[name]++
             if (!(name in best) || v > best[name]) best[name] = v; last[name] = v }
           END { for (k in n) print k, n[k], best[k], last[k] }'
 seconds() { local start end; start=$(date +%s%N); "$@" >/dev/null; end=$(date +%s%N); echo $(((end - start) / 1000)); }
-report=() awk_=()
-for ((round = 1; round <= rounds; round++)); do
-  report+=("$(seconds build/corvane --report "$history")")
-  awk_+=("$(seconds mawk "$grouping" "$history")")
-done
 median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-r=$(median "${report[@]}") a=$(median "${awk_[@]}")
-peak=$(/usr/bin/time -f %M build/corvane --report "$history" 2>&1 >/dev/null | tail -n 1)
-awk -v r="$r" -v a="$a" -v p="$peak" 'BEGIN {
-  printf "corvane --report %.3f s, mawk %.3f s: ratio %.2f; peak memory of the report %d kB\n", r / 1e6, a / 1e6, r / a, p }'
+for environments in "${cases[@]}"; do
+  history=$work/corvane.dat
+  mawk -v lines="$lines" -v environments="$environments" 'BEGIN {
+    srand(1)
+    print "Machine 000 gcc 12 @ some processor"
+    for (i = 0; i < lines; i++) {
+      e = int(rand() * environments)
+      name = sprintf("Machine %03d gcc 12 @ some processor", e)
+      if (e % 5 == 4) name = name sprintf(" [%d copies]", e % 16 + 1)
+      printf "%-50s %11.2f    \n", name, 10000 + rand() * 900000
+    }
+  }' >"$history"
+  echo "environments: $environments, lines: $(wc -l <"$history"), $(($(stat -c %s "$history") / 1000000)) MB"
+
+  report=() awk_=()
+  for ((round = 1; round <= rounds; round++)); do
+    report+=("$(seconds build/corvane --report "$history")")
+    awk_+=("$(seconds mawk "$grouping" "$history")")
+  done
+  r=$(median "${report[@]}") a=$(median "${awk_[@]}")
+  peak=$(/usr/bin/time -f %M build/corvane --report "$history" 2>&1 >/dev/null | tail -n 1)
+  awk -v r="$r" -v a="$a" -v p="$peak" 'BEGIN {
+    printf "corvane --report %.3f s, mawk %.3f s: ratio %.2f; peak memory of the report %d kB\n", r / 1e6, a / 1e6, r / a, p }'
+done

@@ -1,5 +1,7 @@
 #include "report/report_command.hpp"
 
+#include <cstdlib>
+
 #include "history/history_file.hpp"
 #include "history/result_lines.hpp"
 #include "report/report_text.hpp"
@@ -54,7 +56,8 @@ expected<void> run_report(const report_request& request) {
     case report_request::csv: console_text(csv_report(rows)); break;
     case report_request::markdown: console_text(markdown_report(rows)); break;
     case report_request::table:
-      console_text(report_table(rows, system::is_terminal(system::stream::output) ? system::terminal_columns() : 0));
+      console_text(report_table(
+          rows, system::is_terminal(system::stream::output) ? table_columns(system::terminal_columns(), std::getenv("COLUMNS")) : 0));
       break;
   }
   return {};

@@ -1,28 +1,59 @@
 #include "report/report_text.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
+#include "report/display_width.hpp"
 #include "text/terminal_text.hpp"
 
 namespace corvane {
 namespace {
 
-// The columns text takes on a terminal: one a code point.
-std::size_t columns_of(std::string_view text) {
-  return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+constexpr const char* single_heading = "Single runs";
+constexpr const char* rate_heading = "Rate runs (copies at once)";
+
+struct sections {
+  std::vector<environment_row> single, rate;
+};
+
+sections split(const std::vector<environment_row>& rows) {
+  sections s;
+  for (const environment_row& row : rows) (row.rate ? s.rate : s.single).push_back(row);
+  return s;
 }
+
+std::string printed(const char* format, int decimals, double v) {
+  char text[64];
+  std::snprintf(text, sizeof text, format, decimals, v);
+  return text;
+}
+
+// A figure in fixed decimals while it is short enough to read so, else in
+// the exponent form of a large value.
+std::string short_figure(double v, int decimals) {
+  v += 0.0;  // -0.0 as 0.0
+  if (std::fabs(v) < 1e7) return printed("%.*f", decimals, v);
+  return field_text(v, field_form{-7});
+}
+
+std::string runs_text(std::int64_t runs) { return std::to_string(runs) + (runs == 1 ? " run" : " runs"); }
+
+std::string per_copy_text(std::optional<double> v) { return v ? field_text(*v, form_for(*v, 7)) : ""; }
+
+std::string vs_one_copy_text(std::optional<double> v) { return v ? "\u00D7" + short_figure(*v, 2) : ""; }
 
 std::string left(std::string_view text, std::size_t width) {
   std::string out(text);
-  const std::size_t used = columns_of(text);
+  const std::size_t used = display_width(text);
   if (used < width) out.append(width - used, ' ');
   return out;
 }
 
 std::string right(std::string_view text, std::size_t width) {
-  const std::size_t used = columns_of(text);
+  const std::size_t used = display_width(text);
   return std::string(used < width ? width - used : 0, ' ') + std::string(text);
 }
 
@@ -36,19 +67,54 @@ std::string csv_field(std::string_view text) {
   return quoted + '"';
 }
 
-std::string markdown_cell(std::string_view text) {
-  std::string cell;
-  for (const char c : terminal_text(text)) {
-    // The characters that would end the cell or start markup.
-    if (c == '|' || c == '\\' || c == '`' || c == '*' || c == '_' || c == '<') cell += '\\';
-    cell += c;
+// Text that Markdown shows as it stands: every character that starts or
+// ends inline markup (emphasis, strikethrough, code, links and images, raw
+// HTML, entities, a cell's end) gets a backslash, and so do the ':' of a
+// URL, the '@' of an address and the '.' after "www" that would make an
+// autolink.  At the start of a line the marks of a block (a heading, a list,
+// a quote) get one too.
+std::string markdown_text(std::string_view raw, bool line_start) {
+  const std::string text = terminal_text(raw);
+  std::string out;
+  std::size_t i = 0;
+  if (line_start) {
+    const std::size_t digits = text.find_first_not_of("0123456789");
+    if (digits != std::string::npos && digits > 0 && (text[digits] == '.' || text[digits] == ')')) {
+      out = text.substr(0, digits) + '\\' + text[digits];
+      i = digits + 1;
+    } else if (!text.empty() && std::string_view("-+=").find(text[0]) != std::string_view::npos) {
+      out = {'\\', text[0]};
+      i = 1;
+    }
   }
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    const bool www = c == '.' && i >= 3 && (text[i - 3] | 0x20) == 'w' && (text[i - 2] | 0x20) == 'w' &&
+                     (text[i - 1] | 0x20) == 'w';
+    if (www || std::string_view("\\`*_[]()!~<>&|#:@").find(c) != std::string_view::npos) out += '\\';
+    out += c;
+  }
+  return out;
+}
+
+std::string markdown_cell(std::string_view text) {
+  const std::string cell = markdown_text(text, false);
   return cell.empty() ? " " : cell;
 }
 
+// Text for XML: valid UTF-8 without controls (terminal_text), in which the
+// two code points that XML leaves out, U+FFFE and U+FFFF, stand as U+FFFD
+// too, and the markup characters as references.
 std::string xml_text(std::string_view text) {
+  const std::string shown = terminal_text(text);
   std::string escaped;
-  for (const char c : terminal_text(text)) {  // controls are no XML characters
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    const char c = shown[i];
+    if (c == '\xEF' && i + 2 < shown.size() && shown[i + 1] == '\xBF' && (shown[i + 2] == '\xBE' || shown[i + 2] == '\xBF')) {
+      escaped += "\xEF\xBF\xBD";
+      i += 2;
+      continue;
+    }
     switch (c) {
       case '&': escaped += "&amp;"; break;
       case '<': escaped += "&lt;"; break;
@@ -61,78 +127,188 @@ std::string xml_text(std::string_view text) {
   return escaped;
 }
 
-std::string number(double v) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.1f", v);
-  return text;
+std::string number(double v) { return printed("%.*f", 1, v); }
+
+// The neighbours that the notes name, best first.
+std::vector<std::pair<const environment_row*, const environment_row*>> close_pairs(
+    const std::vector<environment_row>& section) {
+  std::vector<std::pair<const environment_row*, const environment_row*>> pairs;
+  for (std::size_t i = 1; i < section.size(); ++i) {
+    const environment_row &a = section[i - 1], &b = section[i];
+    // In halves, so that no difference overflows.
+    const double apart = a.best / 2 - b.best / 2;
+    const double range = std::max(a.best / 2 - a.worst / 2, b.best / 2 - b.worst / 2);
+    if (apart < range) pairs.emplace_back(&a, &b);
+  }
+  return pairs;
+}
+
+std::string spread_note(const std::string& a, const std::string& b) {
+  return a + " and " + b + " differ by less than their spread.";
 }
 
 }  // namespace
 
-std::string relative_text(double relative) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.3f", relative);
-  return text;
-}
+std::string relative_text(std::optional<double> relative) { return relative ? short_figure(*relative, 3) : ""; }
 
-std::string relative_bar(double relative, int width) {
+std::string spread_text(std::optional<double> spread) { return spread ? short_figure(*spread, 2) + "%" : ""; }
+
+std::string csv_figure(std::optional<double> figure) { return figure ? printed("%.*g", 7, *figure + 0.0) : ""; }
+
+std::string relative_bar(std::optional<double> relative, int width) {
   static const char* const eighths[] = {"", "\u258F", "\u258E", "\u258D", "\u258C", "\u258B", "\u258A", "\u2589"};
-  const long total = std::lround(std::clamp(relative, 0.0, 1.0) * width * 8);
+  if (!relative) return "";
+  const long total = std::lround(std::clamp(*relative, 0.0, 1.0) * width * 8);
   std::string bar;
   for (long full = 0; full < total / 8; ++full) bar += "\u2588";
   return bar + eighths[total % 8];
 }
 
-std::string report_table(const std::vector<environment_row>& rows, int columns) {
-  const bool terminal = columns > 0;
-  std::size_t name_width = std::string_view("environment").size();
-  for (const environment_row& row : rows) name_width = std::max(name_width, columns_of(terminal_text(row.name)));
-  const char* headings[] = {"runs", "best", "median", "last", "relative"};
-  std::size_t widths[] = {4, 4, 6, 4, 8};
-  for (const environment_row& row : rows) {
-    const std::string cells[] = {std::to_string(row.runs), row.best_field, row.median_field, row.last_field};
-    for (int i = 0; i < 4; ++i) widths[i] = std::max(widths[i], cells[i].size());
-  }
-  std::size_t used = name_width;
-  for (const std::size_t w : widths) used += 2 + w;
-  const int bar_width = terminal ? std::max(0, columns - static_cast<int>(used) - 3) : 0;
+std::vector<std::string> spread_notes(const std::vector<environment_row>& section) {
+  std::vector<std::string> notes;
+  for (const auto& [a, b] : close_pairs(section)) notes.push_back(spread_note(a->name, b->name));
+  return notes;
+}
 
-  std::string text = left("environment", name_width);
-  for (int i = 0; i < 5; ++i) text += "  " + right(headings[i], widths[i]);
-  text += '\n';
+std::string report_table(const std::vector<environment_row>& rows, int columns) {
+  const sections s = split(rows);
+  std::size_t name_width = std::string_view("environment").size();
+  for (const environment_row& row : rows) name_width = std::max(name_width, display_width(terminal_text(row.name)));
+  const char* headings[] = {"runs", "best", "median", "last", "spread", "relative", "per copy", "vs one copy"};
+  constexpr int shared = 6, all = 8;
+  std::size_t widths[all];
+  for (int i = 0; i < all; ++i) widths[i] = std::string_view(headings[i]).size();
+  auto cells_of = [](const environment_row& row) {
+    return std::vector<std::string>{std::to_string(row.runs),   row.best_field,
+                                    row.median_field,           row.last_field,
+                                    spread_text(row.spread),    relative_text(row.relative),
+                                    per_copy_text(row.per_copy), vs_one_copy_text(row.vs_one_copy)};
+  };
   for (const environment_row& row : rows) {
-    text += left(terminal_text(row.name), name_width);
-    const std::string cells[] = {std::to_string(row.runs), row.best_field, row.median_field, row.last_field,
-                                 relative_text(row.relative)};
-    for (int i = 0; i < 5; ++i) text += "  " + right(cells[i], widths[i]);
-    if (bar_width > 0) text += "  " + relative_bar(row.relative, bar_width);
-    text += '\n';
+    const std::vector<std::string> cells = cells_of(row);
+    for (int i = 0; i < all; ++i) widths[i] = std::max(widths[i], display_width(cells[static_cast<std::size_t>(i)]));
   }
+
+  std::string text;
+  auto section = [&](const std::vector<environment_row>& section_rows, const char* heading, int shown) {
+    if (section_rows.empty()) return;
+    std::size_t used = name_width;
+    for (int i = 0; i < shown; ++i) used += 2 + widths[i];
+    const int bar_width = columns > 0 ? std::max(0, columns - static_cast<int>(used) - 3) : 0;
+    if (!text.empty()) text += '\n';
+    text += std::string(heading) + '\n';
+    text += left("environment", name_width);
+    for (int i = 0; i < shown; ++i) text += "  " + right(headings[i], widths[i]);
+    text += '\n';
+    for (const environment_row& row : section_rows) {
+      text += left(terminal_text(row.name), name_width);
+      const std::vector<std::string> cells = cells_of(row);
+      for (int i = 0; i < shown; ++i) text += "  " + right(cells[static_cast<std::size_t>(i)], widths[i]);
+      if (bar_width > 0 && row.relative) text += "  " + relative_bar(row.relative, bar_width);
+      text += '\n';
+    }
+    for (const auto& [a, b] : close_pairs(section_rows))
+      text += spread_note(terminal_text(a->name), terminal_text(b->name)) + '\n';
+  };
+  section(s.single, single_heading, shared);
+  section(s.rate, rate_heading, all);
   return text;
 }
 
+int table_columns(int terminal, const char* columns_variable) {
+  if (terminal > 0) return terminal;
+  const std::string_view text = columns_variable ? columns_variable : "";
+  int columns = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), columns);
+  return error == std::errc() && end == text.data() + text.size() && columns >= 1 && columns <= 10000 ? columns : 80;
+}
+
 std::string csv_report(const std::vector<environment_row>& rows) {
-  std::string text = "environment,runs,best,median,last,relative\r\n";
+  std::string text = "environment,copies,runs,best,median,last,spread,relative,per_copy,vs_one_copy\r\n";
   for (const environment_row& row : rows)
-    text += csv_field(terminal_text(row.name)) + ',' + std::to_string(row.runs) + ',' + row.best_field + ',' + row.median_field + ',' +
-            row.last_field + ',' + relative_text(row.relative) + "\r\n";
+    text += csv_field(terminal_text(row.name)) + ',' + std::to_string(row.copies) + ',' + std::to_string(row.runs) + ',' +
+            row.best_field + ',' + row.median_field + ',' + row.last_field + ',' + csv_figure(row.spread) + ',' +
+            csv_figure(row.relative) + ',' + csv_figure(row.per_copy) + ',' + csv_figure(row.vs_one_copy) + "\r\n";
   return text;
 }
 
 std::string markdown_report(const std::vector<environment_row>& rows) {
-  std::string text = "| environment | runs | best | median | last | relative |\n|---|---:|---:|---:|---:|---:|\n";
-  for (const environment_row& row : rows)
-    text += "| " + markdown_cell(row.name) + " | " + std::to_string(row.runs) + " | " + row.best_field + " | " +
-            row.median_field + " | " + row.last_field + " | " + relative_text(row.relative) + " |\n";
+  const sections s = split(rows);
+  std::string text;
+  auto section = [&](const std::vector<environment_row>& section_rows, const char* heading, bool rate) {
+    if (section_rows.empty()) return;
+    if (!text.empty()) text += '\n';
+    text += std::string("**") + heading + "**\n\n";
+    text += rate ? "| environment | runs | best | median | last | spread | relative | per copy | vs one copy |\n"
+                   "|---|---:|---:|---:|---:|---:|---:|---:|---:|\n"
+                 : "| environment | runs | best | median | last | spread | relative |\n"
+                   "|---|---:|---:|---:|---:|---:|---:|\n";
+    for (const environment_row& row : section_rows) {
+      text += "| " + markdown_cell(row.name) + " | " + std::to_string(row.runs) + " | " + row.best_field + " | " +
+              row.median_field + " | " + row.last_field + " | " + spread_text(row.spread) + " | " +
+              relative_text(row.relative) + " |";
+      if (rate) text += " " + per_copy_text(row.per_copy) + " | " + vs_one_copy_text(row.vs_one_copy) + " |";
+      text += '\n';
+    }
+    for (const auto& [a, b] : close_pairs(section_rows))
+      text += '\n' + spread_note(markdown_text(a->name, true), markdown_text(b->name, false)) + '\n';
+  };
+  section(s.single, single_heading, false);
+  section(s.rate, rate_heading, true);
   return text;
 }
 
 std::string svg_chart(const std::vector<environment_row>& rows) {
-  const double label = 370, bar_area = 420, value_area = 110, row_height = 30, top = 56;
+  const sections s = split(rows);
+  const double label = 370, bar_area = 420, value_area = 110, row_height = 30, heading_height = 30, note_height = 18;
   const double width = label + bar_area + value_area + 20;
-  const double height = top + row_height * static_cast<double>(rows.size()) + 36;
-  const double best = rows.empty() ? 1 : rows.front().best;
-  auto scaled = [&](double v) { return best > 0 ? std::clamp(v / best, 0.0, 1.0) * bar_area : 0.0; };
+  std::string body;
+  double y = 62;
+  auto panel = [&](const std::vector<environment_row>& section_rows, const char* heading) {
+    if (section_rows.empty()) return;
+    // Its own scale: the best of its kind fills the bar area.
+    const double best = section_rows.front().best;
+    auto scaled = [&](double v) { return best > 0 ? std::clamp(v / best, 0.0, 1.0) * bar_area : 0.0; };
+    body += "<text x=\"10\" y=\"" + number(y + 18) + "\" font-size=\"14\" font-weight=\"bold\" fill=\"#111111\">" +
+            heading + "</text>\n";
+    y += heading_height;
+    const double top = y;
+    for (const environment_row& row : section_rows) {
+      const double bar = scaled(row.best), median = label + scaled(row.median);
+      const double low = label + scaled(row.worst), high = label + bar, middle = y + 15;
+      body += "<g>\n";
+      body += "<title>" + xml_text(row.name) + ": best " + row.best_field + ", median " + row.median_field + ", last " +
+              row.last_field + ", smallest " + field_text(row.worst, form_for(row.worst, 7)) +
+              (row.spread ? ", spread " + spread_text(row.spread) : "") + ", " + runs_text(row.runs) + "</title>\n";
+      body += "<text x=\"" + number(label - 8) + "\" y=\"" + number(y + 19) +
+              "\" font-size=\"12\" text-anchor=\"end\" fill=\"#111111\">" + xml_text(row.name) + "</text>\n";
+      body += "<rect x=\"" + number(label) + "\" y=\"" + number(y + 5) + "\" width=\"" + number(std::max(bar, 1.0)) +
+              "\" height=\"20\" fill=\"#8fb3dc\" stroke=\"#1f3f66\" stroke-width=\"1\"/>\n";
+      // The median within the bar, and over it the whisker from the smallest
+      // to the best value, its caps standing out of the bar so that even a
+      // narrow spread shows.
+      body += "<line x1=\"" + number(median) + "\" y1=\"" + number(y + 5) + "\" x2=\"" + number(median) + "\" y2=\"" +
+              number(y + 25) + "\" stroke=\"#d9822b\" stroke-width=\"3\"/>\n";
+      body += "<path d=\"M" + number(low) + " " + number(middle) + "H" + number(high) + "M" + number(low) + " " +
+              number(y + 1) + "V" + number(y + 29) + "M" + number(high) + " " + number(y + 1) + "V" + number(y + 29) +
+              "\" stroke=\"#111111\" stroke-width=\"1.5\" fill=\"none\"/>\n";
+      body += "<text x=\"" + number(label + bar + 6) + "\" y=\"" + number(y + 19) +
+              "\" font-size=\"12\" fill=\"#111111\">" + row.best_field + "</text>\n";
+      body += "</g>\n";
+      y += row_height;
+    }
+    body += "<line x1=\"" + number(label) + "\" y1=\"" + number(top) + "\" x2=\"" + number(label) + "\" y2=\"" +
+            number(y) + "\" stroke=\"#111111\" stroke-width=\"1\"/>\n";
+    for (const auto& [a, b] : close_pairs(section_rows)) {
+      body += "<text x=\"10\" y=\"" + number(y + 13) + "\" font-size=\"11\" fill=\"#444444\">" +
+              spread_note(xml_text(a->name), xml_text(b->name)) + "</text>\n";
+      y += note_height;
+    }
+    y += 12;
+  };
+  panel(s.single, single_heading);
+  panel(s.rate, rate_heading);
+  const double height = y + 12;
 
   std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
   svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + number(width) + "\" height=\"" + number(height) +
@@ -140,28 +316,9 @@ std::string svg_chart(const std::vector<environment_row>& rows) {
   svg += "<title>Corvane benchmark values by environment</title>\n";
   svg += "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
   svg += "<text x=\"10\" y=\"24\" font-size=\"16\" font-weight=\"bold\" fill=\"#111111\">Corvane benchmark values</text>\n";
-  svg += "<text x=\"10\" y=\"42\" font-size=\"11\" fill=\"#444444\">bar: best value; mark: median; larger is faster</text>\n";
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    const environment_row& row = rows[i];
-    const double y = top + row_height * static_cast<double>(i);
-    const double bar = scaled(row.best), median = label + scaled(row.median);
-    svg += "<g>\n";
-    svg += "<title>" + xml_text(row.name) + ": best " + row.best_field + ", median " + row.median_field + ", last " +
-           row.last_field + ", " + std::to_string(row.runs) + " runs</title>\n";
-    svg += "<text x=\"" + number(label - 8) + "\" y=\"" + number(y + 19) +
-           "\" font-size=\"12\" text-anchor=\"end\" fill=\"#111111\">" + xml_text(row.name) + "</text>\n";
-    svg += "<rect x=\"" + number(label) + "\" y=\"" + number(y + 5) + "\" width=\"" + number(std::max(bar, 1.0)) +
-           "\" height=\"20\" fill=\"#3b6ea8\" stroke=\"#1f3f66\" stroke-width=\"1\"/>\n";
-    svg += "<line x1=\"" + number(median) + "\" y1=\"" + number(y + 2) + "\" x2=\"" + number(median) + "\" y2=\"" +
-           number(y + 28) + "\" stroke=\"#d9822b\" stroke-width=\"3\"/>\n";
-    svg += "<text x=\"" + number(label + bar + 6) + "\" y=\"" + number(y + 19) + "\" font-size=\"12\" fill=\"#111111\">" +
-           row.best_field + "</text>\n";
-    svg += "</g>\n";
-  }
-  svg += "<line x1=\"" + number(label) + "\" y1=\"" + number(top) + "\" x2=\"" + number(label) + "\" y2=\"" +
-         number(top + row_height * static_cast<double>(rows.size())) + "\" stroke=\"#111111\" stroke-width=\"1\"/>\n";
-  svg += "</svg>\n";
-  return svg;
+  svg += "<text x=\"10\" y=\"42\" font-size=\"11\" fill=\"#444444\">bar: best value; thin line: smallest to best value; "
+         "orange mark: median; larger is faster; each panel on its own scale</text>\n";
+  return svg + body + "</svg>\n";
 }
 
 std::string no_results_line(const std::vector<std::string>& files) {

@@ -252,5 +252,27 @@ TEST(GeneralRealFieldTest, RewritingRoundsFromTheExactValue) {
   }
 }
 
+// The form for a value is the form its own field takes: the field written,
+// then its form read back, for every exponent of a float and at both ends
+// of each switch between the forms.
+TEST(GeneralRealFieldTest, TheFormForAValueIsItsFieldsForm) {
+  std::vector<float> values = {0.0f, -0.0f, 0.1f, 0.099999994f, 0.09999999f, 9999999.0f, 10000000.0f, 9999999.5f, 1e-30f};
+  for (int e = -40; e <= 38; ++e)
+    for (const float m : {1.0f, 9.9999995f, 9.99999f, 5.0f})
+      values.push_back(m * std::pow(10.0f, static_cast<float>(e)));
+  for (const float edge : {0.1f, 9999999.5f, 1.0f, 10.0f}) {  // the floats around each switch
+    float v = edge;
+    for (int i = 0; i < 50; ++i) v = std::nextafter(v, 0.0f);
+    for (int i = 0; i < 100; ++i, v = std::nextafter(v, 1e30f)) values.push_back(v);
+  }
+  for (const float v : values) {
+    if (!std::isfinite(v)) continue;
+    const std::string field = general_real_field(v, value_field);
+    const std::size_t first = field.find_first_not_of(' '), last = field.find_last_not_of(' ');
+    EXPECT_EQ(form_for(v, value_field.digits).digits, form_of(field.substr(first, last + 1 - first)).digits)
+        << std::hexfloat << v << " '" << field << "'";
+  }
+}
+
 }  // namespace
 }  // namespace corvane

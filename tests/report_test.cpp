@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,8 +15,13 @@
 namespace corvane {
 namespace {
 
+// A result line as a run writes it: the exponent form fills the whole
+// field, the fixed form leaves four blanks after it.
 std::string line(const std::string& name, const std::string& field) {
-  return name + std::string(50 - name.size(), ' ') + " " + std::string(15 - field.size() - 4, ' ') + field + "    \n";
+  const bool exponent = field.find('E') != std::string::npos;
+  const std::size_t width = exponent ? 15 : 11;
+  return name + std::string(50 - name.size(), ' ') + " " + std::string(width - std::min(width, field.size()), ' ') + field +
+         (exponent ? "\n" : "    \n");
 }
 
 // The summary of history files, each read as a program reads it.
@@ -43,24 +49,32 @@ TEST(ReportTest, GroupsAndFiguresAsByHand) {
   const auto rows = rows_of({first, second});
   struct expected {
     const char* name;
-    std::int64_t runs;
-    const char *best, *median, *last, *relative;
+    std::int64_t copies, runs;
+    const char *best, *median, *last, *spread, *relative;
+    std::optional<double> per_copy, vs_one_copy;
   };
-  // Desk: 600, 650.5, 620 → median 620; Laptop: 300.25, 310, 290.125, 305 → (300.25 + 305) / 2.
+  // Desk: 600, 650.5, 620 → median 620, spread 50.5 ÷ 620; Laptop: 300.25,
+  // 310, 290.125, 305 → median (300.25 + 305) ÷ 2, spread 19.875 ÷ 302.625.
+  // The single runs first, then the rate runs, each kind on its own scale.
   const expected table[] = {
-      {"Desk [4 copies]", 1, "2400.000", "2400.000", "2400.000", "1.000"},
-      {"Desk", 3, "650.5000", "620.0000", "620.0000", "0.271"},
-      {"Laptop", 4, "310.0000", "302.6250", "305.0000", "0.129"},
+      {"Desk", 1, 3, "650.5000", "620.0000", "620.0000", "8.15%", "1.000", {}, {}},
+      {"Laptop", 1, 4, "310.0000", "302.6250", "305.0000", "6.57%", "0.477", {}, {}},
+      {"Desk [4 copies]", 4, 1, "2400.000", "2400.000", "2400.000", "0.00%", "1.000", 600, 2400 / 650.5},
   };
   ASSERT_EQ(rows.size(), std::size(table));
   for (std::size_t i = 0; i < rows.size(); ++i) {
     SCOPED_TRACE(table[i].name);
     EXPECT_EQ(rows[i].name, table[i].name);
+    EXPECT_EQ(rows[i].rate, table[i].copies > 1);
+    EXPECT_EQ(rows[i].copies, table[i].copies);
     EXPECT_EQ(rows[i].runs, table[i].runs);
     EXPECT_EQ(rows[i].best_field, table[i].best);
     EXPECT_EQ(rows[i].median_field, table[i].median);
     EXPECT_EQ(rows[i].last_field, table[i].last);
+    EXPECT_EQ(spread_text(rows[i].spread), table[i].spread);
     EXPECT_EQ(relative_text(rows[i].relative), table[i].relative);
+    EXPECT_EQ(rows[i].per_copy, table[i].per_copy);
+    EXPECT_EQ(rows[i].vs_one_copy, table[i].vs_one_copy);
   }
 }
 
@@ -82,6 +96,7 @@ TEST(ReportTest, FieldsKeepTheirForm) {
       {"1234567890123456.", 1234567890123456.0, "0.1234568E+16"},
       {"1234567890123456789012345.0", 1234567890123456789012345.0, "0.1234568E+25"},
       {"0.0000000000000001234567890123456789", 1.234567890123456789e-16, "0.1234568E-15"},
+      {"1.E+05", 1e5, "0.1E+06"},  // no digit after the point, still the exponent form
   };
   for (const row& r : rows) EXPECT_EQ(field_text(r.value, form_of(r.field)), r.text) << r.field;
   EXPECT_EQ(field_text(std::numeric_limits<double>::infinity(), form_of("0.1000000E+309")), "") << "no text for infinity";
@@ -105,7 +120,8 @@ environment_row row_named(const std::string& name, const char* best, double rela
   row.name = name;
   row.runs = 2;
   row.best_field = row.median_field = row.last_field = best;
-  row.best = row.median = row.last = std::stod(best);
+  row.best = row.median = row.last = row.worst = std::stod(best);
+  row.spread = 0.0;
   row.relative = relative;
   return row;
 }
@@ -114,17 +130,18 @@ TEST(ReportTest, CsvQuotesWhatNeedsIt) {
   const std::vector<environment_row> rows = {row_named("Desk, \"fast\" one", "600.0000", 1),
                                              row_named("Plain", "300.0000", 0.5)};
   EXPECT_EQ(csv_report(rows),
-            "environment,runs,best,median,last,relative\r\n"
-            "\"Desk, \"\"fast\"\" one\",2,600.0000,600.0000,600.0000,1.000\r\n"
-            "Plain,2,300.0000,300.0000,300.0000,0.500\r\n");
+            "environment,copies,runs,best,median,last,spread,relative,per_copy,vs_one_copy\r\n"
+            "\"Desk, \"\"fast\"\" one\",1,2,600.0000,600.0000,600.0000,0,1,,\r\n"
+            "Plain,1,2,300.0000,300.0000,300.0000,0,0.5,,\r\n");
 }
 
 TEST(ReportTest, MarkdownEscapesTheCellBreakers) {
   const std::vector<environment_row> rows = {row_named("a|b *c* <d>", "600.0000", 1)};
   EXPECT_EQ(markdown_report(rows),
-            "| environment | runs | best | median | last | relative |\n"
-            "|---|---:|---:|---:|---:|---:|\n"
-            "| a\\|b \\*c\\* \\<d> | 2 | 600.0000 | 600.0000 | 600.0000 | 1.000 |\n");
+            "**Single runs**\n\n"
+            "| environment | runs | best | median | last | spread | relative |\n"
+            "|---|---:|---:|---:|---:|---:|---:|\n"
+            "| a\\|b \\*c\\* \\<d\\> | 2 | 600.0000 | 600.0000 | 600.0000 | 0.00% | 1.000 |\n");
 }
 
 TEST(ReportTest, SvgNamesStayText) {
@@ -154,9 +171,10 @@ TEST(ReportTest, TheTableFitsTheTerminal) {
   const std::vector<environment_row> rows = {row_named("Desk", "600.0000", 1), row_named("Old\x1b[2J", "300.0000", 0.5)};
   const std::string piped = report_table(rows, 0);
   EXPECT_EQ(piped,
-            "environment  runs      best    median      last  relative\n"
-            "Desk            2  600.0000  600.0000  600.0000     1.000\n"
-            "Old\xEF\xBF\xBD[2J         2  300.0000  300.0000  300.0000     0.500\n");
+            "Single runs\n"
+            "environment  runs      best    median      last  spread  relative\n"
+            "Desk            2  600.0000  600.0000  600.0000   0.00%     1.000\n"
+            "Old\xEF\xBF\xBD[2J         2  300.0000  300.0000  300.0000   0.00%     0.500\n");
   const std::string shown = report_table(rows, 80);
   const auto lines = [](const std::string& text) {
     std::vector<std::string> out;
@@ -164,11 +182,207 @@ TEST(ReportTest, TheTableFitsTheTerminal) {
       out.push_back(text.substr(at, end - at));
     return out;
   }(shown);
-  ASSERT_EQ(lines.size(), 3u);
+  ASSERT_EQ(lines.size(), 4u);
   EXPECT_EQ(shown.find('\x1b'), std::string::npos);
-  // 57 columns of table, two blanks, and a bar of the 80 − 57 − 3 = 20 left.
-  EXPECT_EQ(lines[1], "Desk            2  600.0000  600.0000  600.0000     1.000  " + relative_bar(1, 20));
-  EXPECT_TRUE(lines[2].ends_with("  " + relative_bar(0.5, 20)));
+  // 65 columns of table, two blanks, and a bar of the 80 − 65 − 3 = 12 left.
+  EXPECT_EQ(lines[2], "Desk            2  600.0000  600.0000  600.0000   0.00%     1.000  " + relative_bar(1.0, 12));
+  EXPECT_TRUE(lines[3].ends_with("  " + relative_bar(0.5, 12)));
+}
+
+// A history of both kinds: the single runs of two machines, their rate
+// runs, and a rate run of a name that has no single run.
+std::vector<environment_row> two_kinds() {
+  return rows_of({"Desk PC\n" + line("Desk PC", "86634.05") + line("Desk PC", "86116.61") + line("Laptop", "41230.77") +
+                  line("Desk PC [15 copies]", "1290871.") + line("Laptop [4 copies]", "158612.3") +
+                  line("Solo [2 copies]", "5000.000")});
+}
+
+TEST(ReportTest, TwoKindsInTheTable) {
+  EXPECT_EQ(report_table(two_kinds(), 0),
+            "Single runs\n"
+            "environment          runs      best    median      last  spread  relative\n"
+            "Desk PC                 2  86634.05  86375.33  86116.61   0.60%     1.000\n"
+            "Laptop                  1  41230.77  41230.77  41230.77   0.00%     0.476\n"
+            "\n"
+            "Rate runs (copies at once)\n"
+            "environment          runs      best    median      last  spread  relative  per copy  vs one copy\n"
+            "Desk PC [15 copies]     1  1290871.  1290871.  1290871.   0.00%     1.000  86058.07       \u00D714.90\n"
+            "Laptop [4 copies]       1  158612.3  158612.3  158612.3   0.00%     0.123  39653.07        \u00D73.85\n"
+            "Solo [2 copies]         1  5000.000  5000.000  5000.000   0.00%     0.004  2500.000             \n");
+  // On a terminal each section's bars are on its own scale: both tops are whole.
+  const std::string shown = report_table(two_kinds(), 120);
+  EXPECT_NE(shown.find("1.000  " + relative_bar(1.0, 120 - 73 - 3) + "\n"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("1.000  86058.07       \u00D714.90  " + relative_bar(1.0, 120 - 96 - 3) + "\n"), std::string::npos)
+      << shown;
+}
+
+TEST(ReportTest, TwoKindsInCsvAndMarkdown) {
+  EXPECT_EQ(csv_report(two_kinds()),
+            "environment,copies,runs,best,median,last,spread,relative,per_copy,vs_one_copy\r\n"
+            "Desk PC,1,2,86634.05,86375.33,86116.61,0.5990599,1,,\r\n"
+            "Laptop,1,1,41230.77,41230.77,41230.77,0,0.4759188,,\r\n"
+            "Desk PC [15 copies],15,1,1290871.,1290871.,1290871.,0,1,86058.07,14.90027\r\n"
+            "Laptop [4 copies],4,1,158612.3,158612.3,158612.3,0,0.1228723,39653.07,3.84694\r\n"
+            "Solo [2 copies],2,1,5000.000,5000.000,5000.000,0,0.003873354,2500,\r\n");
+  EXPECT_EQ(markdown_report(two_kinds()),
+            "**Single runs**\n\n"
+            "| environment | runs | best | median | last | spread | relative |\n"
+            "|---|---:|---:|---:|---:|---:|---:|\n"
+            "| Desk PC | 2 | 86634.05 | 86375.33 | 86116.61 | 0.60% | 1.000 |\n"
+            "| Laptop | 1 | 41230.77 | 41230.77 | 41230.77 | 0.00% | 0.476 |\n"
+            "\n"
+            "**Rate runs (copies at once)**\n\n"
+            "| environment | runs | best | median | last | spread | relative | per copy | vs one copy |\n"
+            "|---|---:|---:|---:|---:|---:|---:|---:|---:|\n"
+            "| Desk PC \\[15 copies\\] | 1 | 1290871. | 1290871. | 1290871. | 0.00% | 1.000 | 86058.07 | \u00D714.90 |\n"
+            "| Laptop \\[4 copies\\] | 1 | 158612.3 | 158612.3 | 158612.3 | 0.00% | 0.123 | 39653.07 | \u00D73.85 |\n"
+            "| Solo \\[2 copies\\] | 1 | 5000.000 | 5000.000 | 5000.000 | 0.00% | 0.004 | 2500.000 |  |\n");
+}
+
+// The bars' widths in the chart, in order.
+std::vector<double> bar_widths(const std::string& svg) {
+  std::vector<double> widths;
+  for (std::size_t at = 0; (at = svg.find("<rect x=", at)) != std::string::npos; ++at) {
+    const std::size_t w = svg.find("width=\"", at) + 7;
+    widths.push_back(std::stod(svg.substr(w, svg.find('"', w) - w)));
+  }
+  return widths;
+}
+
+TEST(ReportTest, TwoKindsInTheChart) {
+  const std::string svg = svg_chart(two_kinds());
+  const std::size_t single = svg.find(">Single runs</text>"), rate = svg.find(">Rate runs (copies at once)</text>");
+  ASSERT_NE(single, std::string::npos);
+  ASSERT_NE(rate, std::string::npos);
+  EXPECT_LT(single, rate);
+  EXPECT_LT(svg.find(">Laptop</text>"), rate);
+  EXPECT_GT(svg.find(">Solo [2 copies]</text>"), rate);
+  // Each panel's best fills the bar area; the others are their share of it.
+  const std::vector<double> widths = bar_widths(svg);
+  ASSERT_EQ(widths.size(), 5u);
+  EXPECT_EQ(widths[0], 420);
+  EXPECT_NEAR(widths[1], 420 * 41230.77 / 86634.05, 0.05);
+  EXPECT_EQ(widths[2], 420);
+  EXPECT_NEAR(widths[3], 420 * 158612.3 / 1290871, 0.05);
+  EXPECT_NE(svg.find("Desk PC: best 86634.05, median 86375.33, last 86116.61, smallest 86116.61, spread 0.60%, 2 runs"),
+            std::string::npos);
+  EXPECT_NE(svg.find("Laptop: best 41230.77, median 41230.77, last 41230.77, smallest 41230.77, spread 0.00%, 1 run<"),
+            std::string::npos)
+      << "one run, in the singular";
+}
+
+// The whisker: a path from the smallest to the best value, with its caps.
+TEST(ReportTest, TheChartDrawsTheRangeOfEachRow) {
+  const std::string svg =
+      svg_chart(rows_of({line("Wide", "100.0000") + line("Wide", "50.00000") + line("Wide", "75.00000")}));
+  // The bar area starts at 370 and is 420 wide: 50 is at 580, 100 at 790.
+  EXPECT_NE(svg.find("<path d=\"M580.0 107.0H790.0M580.0 93.0V121.0M790.0 93.0V121.0\""), std::string::npos) << svg;
+  EXPECT_NE(svg.find("<line x1=\"685.0\""), std::string::npos) << "the median, 75";
+}
+
+TEST(ReportTest, TheSpreadNotesNameCloseNeighbours) {
+  struct row {
+    std::vector<const char*> a, b;
+    bool noted;
+  };
+  const row rows[] = {
+      {{"100.0000", "90.00000"}, {"95.00000"}, true},     // 5 apart, A ranges over 10
+      {{"100.0000", "98.00000"}, {"95.00000"}, false},    // 5 apart, ranges of 2 and 0
+      {{"100.0000"}, {"99.00000", "90.00000"}, true},     // the larger range counts, B's 9
+      {{"100.0000", "95.00000"}, {"95.00000"}, false},    // exactly the range apart is no less
+      {{"100.0000"}, {"100.0000"}, false},                // equal, but no range at all
+      {{"0.1797693E+309", "-0.1797693E+309"}, {"0.1000000E+309"}, true},  // a range beyond a double
+  };
+  for (const row& r : rows) {
+    std::string history;
+    for (const char* v : r.a) history += line("A", v);
+    for (const char* v : r.b) history += line("B", v);
+    const std::vector<environment_row> section = rows_of({history});
+    ASSERT_EQ(section.front().name, "A");
+    const std::vector<std::string> notes = spread_notes(section);
+    EXPECT_EQ(notes, r.noted ? std::vector<std::string>{"A and B differ by less than their spread."}
+                             : std::vector<std::string>{})
+        << r.a[0] << " against " << r.b[0];
+  }
+  // Only neighbours: A and C are close, but B stands between them.
+  const auto three = rows_of({line("A", "100.0000") + line("A", "80.00000") + line("B", "90.00000") + line("C", "85.00000")});
+  EXPECT_EQ(spread_notes(three), std::vector<std::string>{"A and B differ by less than their spread."});
+  const std::string table = report_table(three, 0);
+  EXPECT_TRUE(table.ends_with("C               1  85.00000  85.00000  85.00000   0.00%     0.850\n"
+                              "A and B differ by less than their spread.\n"))
+      << table;
+  EXPECT_NE(markdown_report(three).find("|\n\nA and B differ by less than their spread.\n"), std::string::npos);
+}
+
+TEST(ReportTest, NegativeAndZeroValuesRankBelowThePositive) {
+  // No positive best: no scale, so no relative at all.
+  const auto negative = rows_of({line("A", "-1.0") + line("B", "-2.0")});
+  ASSERT_EQ(negative.size(), 2u);
+  EXPECT_EQ(negative[0].name, "A");
+  EXPECT_FALSE(negative[0].relative);
+  EXPECT_FALSE(negative[1].relative);
+  EXPECT_EQ(report_table(negative, 0),
+            "Single runs\n"
+            "environment  runs  best  median  last  spread  relative\n"
+            "A               1  -1.0    -1.0  -1.0   0.00%          \n"
+            "B               1  -2.0    -2.0  -2.0   0.00%          \n");
+
+  const auto mixed = rows_of({line("Minus", "-1.0") + line("Zero", "0.0") + line("Plus", "2.0") + line("Nought", "-0.0")});
+  struct expected {
+    const char *name, *best, *relative;
+  };
+  const expected table[] = {{"Plus", "2.0", "1.000"}, {"Zero", "0.0", "0.000"}, {"Nought", "0.0", "0.000"},
+                            {"Minus", "-1.0", "-0.500"}};
+  ASSERT_EQ(mixed.size(), std::size(table));
+  for (std::size_t i = 0; i < mixed.size(); ++i) {
+    EXPECT_EQ(mixed[i].name, table[i].name);
+    EXPECT_EQ(mixed[i].best_field, table[i].best);
+    EXPECT_EQ(relative_text(mixed[i].relative), table[i].relative);
+    EXPECT_LE(*mixed[i].relative, 1.0);
+  }
+  EXPECT_EQ(csv_report(mixed).find("-0,"), std::string::npos) << "no -0 in CSV";
+  // A group around zero: no spread against a median of 0, but no abort either.
+  const auto around = rows_of({line("Z", "-1.0") + line("Z", "1.0")});
+  EXPECT_EQ(around[0].median_field, "0.000000");
+  EXPECT_FALSE(around[0].spread);
+}
+
+TEST(ReportTest, DerivedFiguresKeepTheirDigitsInCsv) {
+  struct row {
+    std::optional<double> figure;
+    const char* text;
+  };
+  const row rows[] = {{0.0022, "0.0022"}, {0.0003, "0.0003"}, {1.0, "1"},        {1.0 / 3, "0.3333333"},
+                      {-0.0, "0"},        {1e-7, "1e-07"},    {14.90027, "14.90027"}, {{}, ""}};
+  for (const row& r : rows) EXPECT_EQ(csv_figure(r.figure), r.text);
+  // A real machine's relative against a far faster one.
+  const std::string csv = csv_report(rows_of({line("Fast", "600000.0") + line("Slow", "1300.000")}));
+  EXPECT_NE(csv.find("\r\nSlow,1,1,1300.000,1300.000,1300.000,0,0.002166667,,\r\n"), std::string::npos) << csv;
+  // The median of an even count has seven significant digits at least.
+  struct median {
+    const char *low, *high, *text;
+  };
+  const median medians[] = {{"5.", "6.", "5.500000"},
+                            {"1234567.", "1234568.", "1234568."},  // ties of a double go to even, as printf rounds
+                            {"0.3932160E+08", "0.3932161E+08", "0.3932160E+08"},
+                            {"300.2500", "305.0000", "302.6250"},
+                            {"0.5", "0.25000000", "0.37500000"}};
+  for (const median& m : medians) {
+    const auto r = rows_of({line("M", m.low) + line("M", m.high)});
+    EXPECT_EQ(r[0].median_field, m.text) << m.low << " " << m.high;
+  }
+}
+
+TEST(ReportTest, TheTerminalsWidth) {
+  struct row {
+    int terminal;
+    const char* columns;
+    int width;
+  };
+  const row rows[] = {{100, nullptr, 100}, {100, "50", 100}, {0, nullptr, 80}, {0, "120", 120},  {0, "", 80},
+                      {0, "0", 80},        {0, "-5", 80},    {0, "abc", 80},   {0, " 90", 80},   {0, "90x", 80},
+                      {0, "10000", 10000}, {0, "10001", 80}, {0, "99999999999", 80}};
+  for (const row& r : rows) EXPECT_EQ(table_columns(r.terminal, r.columns), r.width) << (r.columns ? r.columns : "unset");
 }
 
 TEST(ReportTest, EnvironmentNames) {

@@ -119,8 +119,16 @@ std::optional<double> field_value(std::string_view field) {
 
 field_form form_of(std::string_view field) {
   const std::size_t point = field.find('.'), exponent = field.find('E');
-  if (exponent != std::string_view::npos) return {static_cast<std::int8_t>(-(exponent - point - 1))};
+  if (exponent != std::string_view::npos)  // "1.E+05" still has its one digit
+    return {static_cast<std::int8_t>(-std::max<std::size_t>(1, exponent - point - 1))};
   return {static_cast<std::int8_t>(point == std::string_view::npos ? 0 : field.size() - point - 1)};
+}
+
+field_form form_for(double value, int digits) {
+  if (!std::isfinite(value) || value == 0) return {static_cast<std::int8_t>(digits - 1)};
+  const int integer_digits = rounded_to(binary_of(value), digits).power + 1;
+  if (integer_digits >= 0 && integer_digits <= digits) return {static_cast<std::int8_t>(digits - integer_digits)};
+  return {static_cast<std::int8_t>(-digits)};
 }
 
 std::string field_text(double value, field_form form) {

@@ -43,6 +43,11 @@ struct field_form {
 };
 field_form form_of(std::string_view field);
 
+// The form in which a field of `digits` significant digits writes the
+// value: fixed while it rounds to 1 to `digits` integer digits (or to a
+// value below 1), else the exponent form.
+field_form form_for(double value, int digits);
+
 // The value in that form, without blanks around it, rounded from its exact
 // binary value to nearest, ties to even.  -0.0 shows as 0.0; digits beyond
 // the 15 that survive a trip through a double are the double's, not the

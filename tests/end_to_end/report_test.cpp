@@ -24,6 +24,7 @@ std::string result(const std::string& name, const std::string& field) {
 // wrote (UTF-16LE, CR LF).
 void write_histories(const temp_dir& dir) {
   write_file(dir / "desk.dat", "Desk, \"fast\"\n" + result("Desk, \"fast\"", "600.0000") + "\n" +
+                                   result("Desk, \"fast\" [2 copies]", "1200.000") + "\n" +
                                    result("Desk, \"fast\"", "620.0000") + "\n" + std::string(40, '\0'));
   const std::string laptop = result("Laptop", "300.0000");
   write_file(dir / "laptop.dat", utf16_file(u"Laptop\r\n" + std::u16string(laptop.begin(), laptop.end()) + u"\r\n"));
@@ -42,18 +43,31 @@ TEST(ReportEndToEndTest, TheTableAndItsExports) {
   EXPECT_EQ(table.status, 0) << table.err;
   EXPECT_EQ(table.err, "");
   EXPECT_EQ(table.out,
-            "environment   runs      best    median      last  relative\n"
-            "Desk, \"fast\"     2  620.0000  610.0000  620.0000     1.000\n"
-            "Laptop           1  300.0000  300.0000  300.0000     0.484\n");
+            "Single runs\n"
+            "environment              runs      best    median      last  spread  relative\n"
+            "Desk, \"fast\"                2  620.0000  610.0000  620.0000   3.28%     1.000\n"
+            "Laptop                      1  300.0000  300.0000  300.0000   0.00%     0.484\n"
+            "\n"
+            "Rate runs (copies at once)\n"
+            "environment              runs      best    median      last  spread  relative  per copy  vs one copy\n"
+            "Desk, \"fast\" [2 copies]     1  1200.000  1200.000  1200.000   0.00%     1.000  600.0000        \u00D71.94\n");
   const run_result csv = report(dir, {"--csv", "desk.dat", "laptop.dat"});
   EXPECT_EQ(csv.out,
-            "environment,runs,best,median,last,relative\r\n"
-            "\"Desk, \"\"fast\"\"\",2,620.0000,610.0000,620.0000,1.000\r\n"
-            "Laptop,1,300.0000,300.0000,300.0000,0.484\r\n");
-  const run_result markdown = report(dir, {"--report", "--markdown", "laptop.dat"});
+            "environment,copies,runs,best,median,last,spread,relative,per_copy,vs_one_copy\r\n"
+            "\"Desk, \"\"fast\"\"\",1,2,620.0000,610.0000,620.0000,3.278689,1,,\r\n"
+            "Laptop,1,1,300.0000,300.0000,300.0000,0,0.483871,,\r\n"
+            "\"Desk, \"\"fast\"\" [2 copies]\",2,1,1200.000,1200.000,1200.000,0,1,600,1.935484\r\n");
+  const run_result markdown = report(dir, {"--report", "--markdown", "laptop.dat", "desk.dat"});
   EXPECT_EQ(markdown.out,
-            "| environment | runs | best | median | last | relative |\n|---|---:|---:|---:|---:|---:|\n"
-            "| Laptop | 1 | 300.0000 | 300.0000 | 300.0000 | 1.000 |\n");
+            "**Single runs**\n\n"
+            "| environment | runs | best | median | last | spread | relative |\n|---|---:|---:|---:|---:|---:|---:|\n"
+            "| Desk, \"fast\" | 2 | 620.0000 | 610.0000 | 620.0000 | 3.28% | 1.000 |\n"
+            "| Laptop | 1 | 300.0000 | 300.0000 | 300.0000 | 0.00% | 0.484 |\n"
+            "\n"
+            "**Rate runs (copies at once)**\n\n"
+            "| environment | runs | best | median | last | spread | relative | per copy | vs one copy |\n"
+            "|---|---:|---:|---:|---:|---:|---:|---:|---:|\n"
+            "| Desk, \"fast\" \\[2 copies\\] | 1 | 1200.000 | 1200.000 | 1200.000 | 0.00% | 1.000 | 600.0000 | \u00D71.94 |\n");
   EXPECT_EQ(report(dir, {"--csv", "--markdown"}).status, 2);
 }
 
