@@ -3,6 +3,8 @@
 #include <cmath>
 #include <vector>
 
+#include "system/build_info.hpp"
+
 namespace corvane {
 namespace {
 
@@ -80,6 +82,10 @@ std::string environment_name(const system::environment_facts& facts, std::string
   }
   if (name.size() == short_compiler.size() + 2) name = (name + " " + processor).substr(0, longest);
   return name;
+}
+
+std::string this_environment_name() {
+  return environment_name(system::environment_facts_now(), system::compiler_name());
 }
 
 }  // namespace corvane

@@ -20,4 +20,7 @@ std::string clean_processor(std::string_view model);
 // cut last.
 std::string environment_name(const system::environment_facts& facts, std::string_view compiler);
 
+// The name of the environment this program runs in, built by this compiler.
+std::string this_environment_name();
+
 }  // namespace corvane

@@ -14,6 +14,7 @@ struct report_request {
   std::vector<std::string> files;  // in the order given; the history file when none is
   enum format { table, csv, markdown } format = table;
   std::string chart;  // the SVG file to write, or none
+  bool operator==(const report_request&) const = default;
 };
 
 // Writes the report.  Refused with 1002 when a history cannot be read

@@ -1,42 +1,45 @@
-// The command line: `--help` and `--version` answer and end the program;
-// without arguments, or with `--copies`, the benchmark runs; anything else
-// is refused with status 2.
+// The command line read into what it asks for, before anything is done:
+// a run of the benchmark (also without arguments), a report, the
+// environment's name, the help or the version.  Reading it prints nothing;
+// main carries the command out.
 #pragma once
 
 #include <cstdint>
-#include <optional>
-#include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
+#include "report/report_command.hpp"
 #include "status/expected.hpp"
 
 namespace corvane {
 
-// The usage text of --help, each line ending in a line feed.
-std::string usage_text();
-
-// The text of --version: "corvane 1.0", what names the build, and as GNU
-// programs end it, the copyright and the licence.
-std::string version_text();
-
-// The line for an argument that is not understood.
-std::string refusal_line(std::string_view argument);
-
 inline constexpr std::int32_t max_copies = 1024;
 
-// What the command line asks of a run.
+// The benchmark, as one computation or as copies.
 struct run_request {
-  std::int32_t copies = 1;  // 0: one for each processor this process may use
+  std::int32_t copies = 1;  // 1..max_copies, or 0: one for each processor this process may use
+  bool operator==(const run_request&) const = default;
 };
 
-// The copies of `--copies TEXT`: 1..1024, or 0 for "all"; nothing for any
-// other text.
-std::optional<std::int32_t> copies_value(std::string_view text);
+// `--environment`: a name for this environment, to start a history.
+struct environment_request {
+  bool operator==(const environment_request&) const = default;
+};
+
+struct help_request {
+  bool operator==(const help_request&) const = default;
+};
+
+struct version_request {
+  bool operator==(const version_request&) const = default;
+};
+
+using command = std::variant<run_request, report_request, environment_request, help_request, version_request>;
 
 // What a program started with these arguments (the program's name left
-// out) came to when they end it before a run, after writing what they ask
-// for; nothing when the benchmark runs as `request` says.
-std::optional<expected<void>> answer_arguments(const std::vector<std::string_view>& arguments, run_request& request);
+// out) is asked to do, or the refusal of arguments that are not
+// understood, with status 2 and the reason for standard error.
+expected<command> read_command(const std::vector<std::string_view>& arguments);
 
 }  // namespace corvane

@@ -1,16 +1,42 @@
 #include <string_view>
+#include <variant>
 #include <vector>
 
+#include "report/environment_name.hpp"
 #include "run/arguments.hpp"
 #include "run/exit_status.hpp"
+#include "run/help_text.hpp"
 #include "run/run_flow.hpp"
 #include "system/system.hpp"
+#include "text/console.hpp"
+
+namespace corvane {
+namespace {
+
+// What each command does; only the run reads standard input.
+expected<void> carry_out(const run_request& request) { return run_benchmark(request); }
+expected<void> carry_out(const report_request& request) { return run_report(request); }
+expected<void> carry_out(environment_request) {
+  console_line(this_environment_name());
+  return {};
+}
+expected<void> carry_out(help_request) {
+  console_text(usage_text());
+  return {};
+}
+expected<void> carry_out(version_request) {
+  console_text(version_text());
+  return {};
+}
+
+}  // namespace
+}  // namespace corvane
 
 // The one place the process ends: every failure comes back here as a value.
 int main(int argc, char** argv) {
   corvane::system::prepare_process();
   const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-  corvane::run_request request;
-  if (const auto answered = corvane::answer_arguments(arguments, request)) return corvane::final_status(*answered);
-  return corvane::final_status(corvane::run_benchmark(request));
+  const auto command = corvane::read_command(arguments);
+  if (!command) return corvane::end_with(command.error());
+  return corvane::final_status(std::visit([](const auto& asked) { return corvane::carry_out(asked); }, *command));
 }

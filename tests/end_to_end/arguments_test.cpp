@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "run/arguments.hpp"
+#include "run/help_text.hpp"
 #include "tests/end_to_end/e2e.hpp"
 
 namespace corvane::test {

@@ -1,0 +1,90 @@
+#include "run/help_text.hpp"
+
+#include "engine/words.hpp"
+#include "history/history_file.hpp"
+#include "status/status.hpp"
+#include "system/build_info.hpp"
+#include "text/free_form.hpp"
+
+namespace corvane {
+namespace {
+
+// What each status means, for the help.
+std::string status_table() {
+  const std::string history = history_file_name;
+  const std::pair<status, std::string> meanings[] = {
+      {status_normal, "normal end, with or without the history update"},
+      {status_usage, "an argument that is not understood"},
+      {status_invalid_count, "the digit count cannot be read"},
+      {status_write_error, "a write to pi.tst, pi.out or standard output failed"},
+      {status_history_io, "reading or appending to " + history + " failed"},
+      {status_verification_failed, "the result failed its verification; the history is left alone"},
+      {status_open_timing, "pi.tst cannot be opened"},
+      {status_open_result, "pi.out cannot be opened"},
+      {status_open_history, history + " cannot be opened for reading"},
+      {status_close_history, history + " cannot be closed"},
+      {status_append_history, history + " cannot be opened for appending"},
+  };
+  std::string table;
+  for (const auto& [code, meaning] : meanings) table += right_aligned(code, 6) + "  " + meaning + "\n";
+  return table;
+}
+
+}  // namespace
+
+std::string usage_text() {
+  const std::string history = history_file_name;
+  return "Usage: corvane [--copies N | --copies all]\n"
+         "       corvane --report [--csv | --markdown] [--chart FILE.svg] [HISTORY...]\n"
+         "       corvane --environment\n"
+         "       corvane --help | --version\n"
+         "\n"
+         "Corvane measures a computer's computing power: it computes pi with Machin's\n"
+         "formula to 4..256000 digits, in base-10000 words whose carries, quotients and\n"
+         "remainders are IEEE binary32, and times the computation.\n"
+         "\n"
+         "It asks for the number of digits on standard input; in a script, give it there:\n"
+         "    echo 16000 | corvane\n"
+         "\n"
+         "It works in the current directory:\n"
+         "  pi.out       the result: arctan(1/5), arctan(1/239) and pi (written)\n"
+         "  pi.tst       the timing record (written)\n"
+         "  " + history + "  the benchmark history: its last line names your computing\n"
+         "               environment; a run of at least one second appends its\n"
+         "               benchmark value under that name (read, then appended to)\n"
+         "Every run checks its pi.out against pi's known decimals and, at 1000, 2000,\n"
+         "4000, ..., 256000 digits, against the reference digest of the whole file.\n"
+         "\n"
+         "Exit status (a POSIX shell sees it modulo 256):\n" +
+         status_table() +
+         "\n"
+         "Options:\n"
+         "  --copies N    run N copies of the computation at once, one a thread, for the\n"
+         "                throughput of the whole machine (1..1024); the copies check\n"
+         "                each other, and the history line is marked [N copies]\n"
+         "  --copies all  one copy for each processor this process may run on\n"
+         "  --report      compare the environments of the histories (" + history + " when\n"
+         "                none is named): runs, best, median, last and relative speed\n"
+         "  --csv         the report as CSV (RFC 4180)\n"
+         "  --markdown    the report as a Markdown table\n"
+         "  --chart FILE  also write the report as an SVG bar chart to FILE\n"
+         "  --environment print a name for this environment, to start a history:\n"
+         "                corvane --environment > " + history + "\n"
+         "  --help        show this text and end\n"
+         "  --version     show the version and the build, to name the environment, and end\n"
+         "\n"
+         "The manual: man corvane (corvane.1 in the sources; corvane.txt on Windows).\n";
+}
+
+std::string version_text() {
+  return "corvane " + system::program_version() + "\n" +
+         "compiler: " + system::compiler_name() + "\n" +
+         "target: " + system::target_name() + "\n" +
+         "kernels: " + kernel_name() + "\n" +
+         "build type: " + system::build_type() + "\n" +
+         "\n"
+         "Copyright (C) 2026 The Corvane developers\n"
+         "License: MIT\n";
+}
+
+}  // namespace corvane
