@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <utility>
 
 #include "report/display_width.hpp"
@@ -25,17 +24,10 @@ sections split(const std::vector<environment_row>& rows) {
   return s;
 }
 
-std::string printed(const char* format, int decimals, double v) {
-  char text[64];
-  std::snprintf(text, sizeof text, format, decimals, v);
-  return text;
-}
-
 // A figure in fixed decimals while it is short enough to read so, else in
 // the exponent form of a large value.
 std::string short_figure(double v, int decimals) {
-  v += 0.0;  // -0.0 as 0.0
-  if (std::fabs(v) < 1e7) return printed("%.*f", decimals, v);
+  if (std::fabs(v) < 1e7) return field_text(v, field_form{static_cast<std::int8_t>(decimals)});
   return field_text(v, field_form{-7});
 }
 
@@ -70,9 +62,10 @@ std::string csv_field(std::string_view text) {
 // Text that Markdown shows as it stands: every character that starts or
 // ends inline markup (emphasis, strikethrough, code, links and images, raw
 // HTML, entities, a cell's end) gets a backslash, and so do the ':' of a
-// URL, the '@' of an address and the '.' after "www" that would make an
-// autolink.  At the start of a line the marks of a block (a heading, a list,
-// a quote) get one too.
+// URL and the '.' after "www" that would make an autolink.  An address is
+// found after the escapes are gone, so an empty comment, which shows as
+// nothing, parts its '@' from the domain.  At the start of a line the marks
+// of a block (a heading, a list, a quote) get a backslash too.
 std::string markdown_text(std::string_view raw, bool line_start) {
   const std::string text = terminal_text(raw);
   std::string out;
@@ -91,8 +84,9 @@ std::string markdown_text(std::string_view raw, bool line_start) {
     const char c = text[i];
     const bool www = c == '.' && i >= 3 && (text[i - 3] | 0x20) == 'w' && (text[i - 2] | 0x20) == 'w' &&
                      (text[i - 1] | 0x20) == 'w';
-    if (www || std::string_view("\\`*_[]()!~<>&|#:@").find(c) != std::string_view::npos) out += '\\';
+    if (www || std::string_view("\\`*_[]()!~<>&|#:").find(c) != std::string_view::npos) out += '\\';
     out += c;
+    if (c == '@') out += "<!---->";
   }
   return out;
 }
@@ -127,7 +121,7 @@ std::string xml_text(std::string_view text) {
   return escaped;
 }
 
-std::string number(double v) { return printed("%.*f", 1, v); }
+std::string number(double v) { return field_text(v, field_form{1}); }
 
 // The neighbours that the notes name, best first.
 std::vector<std::pair<const environment_row*, const environment_row*>> close_pairs(
@@ -153,7 +147,27 @@ std::string relative_text(std::optional<double> relative) { return relative ? sh
 
 std::string spread_text(std::optional<double> spread) { return spread ? short_figure(*spread, 2) + "%" : ""; }
 
-std::string csv_figure(std::optional<double> figure) { return figure ? printed("%.*g", 7, *figure + 0.0) : ""; }
+std::string csv_figure(std::optional<double> figure) {
+  if (!figure) return "";
+  if (*figure == 0) return "0";
+  field_form form = form_for(*figure, 7);
+  if (form.digits < 0) {
+    // 0.ddddddd × 10^exponent: down to 10^-4 still as decimals, with the zeros after the point.
+    const std::string exponent_form = field_text(*figure, field_form{-7});
+    int exponent = 0;
+    const std::size_t e = exponent_form.find('E');
+    std::from_chars(exponent_form.data() + e + 2, exponent_form.data() + exponent_form.size(), exponent);
+    if (exponent_form[e + 1] == '+' || exponent > 4) return exponent_form;
+    form = field_form{static_cast<std::int8_t>(7 + exponent)};
+  }
+  std::string text = field_text(*figure, form);
+  // Trailing zeros say nothing of a figure's precision here.
+  if (text.find('.') != std::string::npos) {
+    text.erase(text.find_last_not_of('0') + 1);
+    if (text.back() == '.') text.pop_back();
+  }
+  return text;
+}
 
 std::string relative_bar(std::optional<double> relative, int width) {
   static const char* const eighths[] = {"", "\u258F", "\u258E", "\u258D", "\u258C", "\u258B", "\u258A", "\u2589"};

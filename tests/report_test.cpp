@@ -353,7 +353,7 @@ TEST(ReportTest, DerivedFiguresKeepTheirDigitsInCsv) {
     const char* text;
   };
   const row rows[] = {{0.0022, "0.0022"}, {0.0003, "0.0003"}, {1.0, "1"},        {1.0 / 3, "0.3333333"},
-                      {-0.0, "0"},        {1e-7, "1e-07"},    {14.90027, "14.90027"}, {{}, ""}};
+                      {-0.0, "0"},        {1e-7, "0.1000000E-06"}, {0.00012345678, "0.0001234568"}, {1.5e10, "0.1500000E+11"}, {-2.5, "-2.5"},    {14.90027, "14.90027"}, {{}, ""}};
   for (const row& r : rows) EXPECT_EQ(csv_figure(r.figure), r.text);
   // A real machine's relative against a far faster one.
   const std::string csv = csv_report(rows_of({line("Fast", "600000.0") + line("Slow", "1300.000")}));

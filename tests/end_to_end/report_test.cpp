@@ -1,6 +1,10 @@
 // corvane --report over real history files, its exports and chart, its
 // failures; corvane --environment; and the warning of a run without history.
+#include <locale.h>
+
 #include <cstdlib>
+#include <cwchar>
+#include <optional>
 #include <filesystem>
 
 #include "tests/end_to_end/e2e.hpp"
@@ -113,6 +117,68 @@ TEST(ReportEndToEndTest, ATerminalGetsBars) {
   EXPECT_NE(shown.find("0.484  \u2588"), std::string::npos) << shown;
 }
 
+// The columns of UTF-8 text as the C library counts them, a second opinion
+// on the program's own table of wide and combining characters.
+std::optional<int> columns_by_libc(const std::string& text) {
+  const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+  if (utf8 == static_cast<locale_t>(nullptr)) return std::nullopt;
+  const locale_t before = uselocale(utf8);
+  std::wstring wide(text.size() + 1, L'\0');
+  const std::size_t n = std::mbstowcs(wide.data(), text.c_str(), wide.size());
+  const int columns = n == static_cast<std::size_t>(-1) ? -1 : wcswidth(wide.c_str(), n);
+  uselocale(before);
+  freelocale(utf8);
+  if (columns < 0) return std::nullopt;
+  return columns;
+}
+
+// The report's lines as a terminal of no size shows them: script(1) with
+// no terminal of its own gives its pseudo-terminal none.
+std::vector<std::string> terminal_lines(const temp_dir& dir, const std::string& columns_setting) {
+  const std::string command = "cd '" + dir.path().string() + "' && " + columns_setting + " timeout 60 script -qec '" +
+                              CORVANE_EXECUTABLE + " --report wide.dat' typescript </dev/null >/dev/null";
+  if (std::system(command.c_str()) != 0) return {};
+  std::vector<std::string> lines;
+  for (std::string line : lines_of(read_file(dir / "typescript"))) {
+    if (line.ends_with("\r")) line.pop_back();
+    if (line.find("  1  ") != std::string::npos) lines.push_back(line);  // the rows: each name has one run
+  }
+  return lines;
+}
+
+// Wide characters take two columns and combining marks none, so every row
+// lines up; a terminal without a size gets $COLUMNS, else 80 columns.
+TEST(ReportEndToEndTest, RowsLineUpOnATerminalOfAnyWidth) {
+  if (std::system("command -v script >/dev/null 2>&1") != 0) GTEST_SKIP() << "needs script(1) for a terminal";
+  if (!columns_by_libc("x")) GTEST_SKIP() << "needs the C.UTF-8 locale";
+  temp_dir dir;
+  const std::vector<std::string> names = {
+      "\u8A08\u7B97\u6A5F\u306E\u540D\u524D\u3067\u3059",  // CJK, 16 columns
+      "Cafe\u0301 cre\u0300me bru\u0302le\u0301e",  // combining accents
+      "\uFF26\uFF55\uFF4C\uFF4C\uFF57\uFF49\uFF44\uFF54\uFF48",                  // fullwidth Latin
+      "Plain"};
+  std::string history;
+  for (std::size_t i = 0; i < names.size(); ++i) history += result(names[i], std::to_string(400 - 50 * i) + ".0000") + "\n";
+  write_file(dir / "wide.dat", history);
+  for (const auto& [setting, width] : std::vector<std::pair<std::string, int>>{
+           {"env -u COLUMNS", 80}, {"COLUMNS=120", 120}, {"COLUMNS=nonsense", 80}}) {
+    SCOPED_TRACE(setting);
+    const std::vector<std::string> rows = terminal_lines(dir, setting);
+    ASSERT_EQ(rows.size(), names.size());
+    std::optional<int> bar_column;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      const std::size_t bar = rows[i].find("  \u2588");
+      ASSERT_NE(bar, std::string::npos) << rows[i] << ": no bar";
+      EXPECT_TRUE(rows[i].starts_with(names[i] + " ")) << rows[i];
+      const std::optional<int> column = columns_by_libc(rows[i].substr(0, bar));
+      if (i == 0) bar_column = column;
+      EXPECT_EQ(column, bar_column) << rows[i];
+    }
+    // The best row's bar ends one column short of the right margin.
+    EXPECT_EQ(columns_by_libc(rows[0]), width - 1) << rows[0];
+  }
+}
+
 // Values at the ends of a double's range: the median of two is no
 // overflow, and no form of the report aborts on them.
 TEST(ReportEndToEndTest, ExtremeValuesAreReported) {
@@ -128,6 +194,70 @@ TEST(ReportEndToEndTest, ExtremeValuesAreReported) {
     EXPECT_EQ(r.out.find("inf"), std::string::npos) << r.out;
     EXPECT_NE(read_file(dir / "chart.svg").find("</svg>"), std::string::npos);
   }
+}
+
+// The text that HTML shows: without comments, the entities that cmark-gfm
+// writes replaced.
+std::string unescaped_html(std::string text) {
+  for (std::size_t at; (at = text.find("<!--")) != std::string::npos;) text.erase(at, text.find("-->", at) + 3 - at);
+  for (const auto& [entity, c] : std::vector<std::pair<std::string, std::string>>{
+           {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&#39;", "'"}, {"&amp;", "&"}})
+    for (std::size_t at = 0; (at = text.find(entity, at)) != std::string::npos; at += c.size()) text.replace(at, entity.size(), c);
+  return text;
+}
+
+// Each name as a GitHub-flavoured Markdown renderer shows it: the cell of
+// the table, and the note under it, are the name's own text, no markup.
+TEST(ReportEndToEndTest, MarkdownShowsEveryNameAsText) {
+  if (std::system("command -v cmark-gfm >/dev/null 2>&1") != 0) GTEST_SKIP() << "needs cmark-gfm (Debian: cmark-gfm)";
+  const std::vector<std::string> names = {
+      "![](http://t.example/p.png) [x](http://e.example)",
+      "~~x~~ ~y~",
+      "*a* _b_ **c** __d__",
+      "`code` ``more``",
+      "<b>bold</b> <script>x</script>",
+      "&copy; &#65; &amp;",
+      "www.e.example and http://e.example/x",
+      "me@mail.example",
+      "# heading",
+      "- item",
+      "1. item",
+      "+ item",
+      "a|b \\| c",
+      "back\\slash \\* x\\",
+      "[^1] [ref]: http://e.example",
+      "<http://e.example>",
+      "=",
+  };
+  temp_dir dir;
+  std::string history;
+  for (std::size_t i = 0; i < names.size(); ++i)
+    history += result(names[i], std::to_string(1000 - i) + ".000") + "\n" + result(names[i], std::to_string(900 - i) + ".0000") + "\n";
+  write_file(dir / "hostile.dat", history);
+  const run_result r = report(dir, {"--markdown", "hostile.dat"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  write_file(dir / "report.md", r.out);
+  const std::string render = "timeout 60 cmark-gfm --extension table --extension strikethrough --extension autolink "
+                             "--extension tagfilter '" + (dir / "report.md").string() + "' > '" + (dir / "report.html").string() + "'";
+  ASSERT_EQ(std::system(render.c_str()), 0);
+  const std::string html = read_file(dir / "report.html");
+  // The first cell of each row, in order.
+  std::vector<std::string> cells;
+  for (std::size_t at = 0; (at = html.find("<tr>\n<td>", at)) != std::string::npos;) {
+    at += 9;
+    cells.push_back(unescaped_html(html.substr(at, html.find("</td>", at) - at)));
+  }
+  EXPECT_EQ(cells, names) << r.out << html;
+  // Every neighbour is within the other's spread: the notes name them as text.
+  std::vector<std::string> notes;
+  for (std::size_t at = 0; (at = html.find("<p>", at)) != std::string::npos;) {
+    at += 3;
+    const std::string paragraph = html.substr(at, html.find("</p>", at) - at);
+    if (paragraph.ends_with(" differ by less than their spread.")) notes.push_back(unescaped_html(paragraph));
+  }
+  ASSERT_EQ(notes.size(), names.size() - 1) << html;
+  for (std::size_t i = 1; i < names.size(); ++i)
+    EXPECT_EQ(notes[i - 1], names[i - 1] + " and " + names[i] + " differ by less than their spread.");
 }
 
 TEST(ReportEndToEndTest, WhatCannotBeReadAndWhatHasNoResults) {
