@@ -9,7 +9,8 @@ set(CORVANE_LAYERS
   "history:text,system,engine,status"
   "verify:text,system,engine,status"
   "report:history,text,system,engine,status"
-  "run:report,verify,history,text,system,engine,status")
+  "run:report,verify,history,text,system,engine,status"
+  "web:run,report,verify,history,text,system,engine,status")
 
 function(corvane_check_layers)
   foreach(layer IN LISTS CORVANE_LAYERS)

@@ -34,6 +34,10 @@ void tell_waiting() {
 
 bool history_due(float run_duration) { return run_duration >= 1.0f; }
 
+std::string short_run_notice() {
+  return "Computation duration is less than 1 second: " + std::string(history_file_name) + " has not been updated.";
+}
+
 float benchmark_value(std::int32_t accepted_digits, float run_duration) {
   const float digits = to_binary32(accepted_digits);
   return digits * (digits * 0.0006f) / run_duration;
@@ -45,8 +49,7 @@ float rate_value(std::int32_t copies, std::int32_t accepted_digits, float run_du
 
 expected<void> update_history(std::int32_t accepted_digits, float run_duration, std::int32_t copies) {
   if (!history_due(run_duration)) {
-    console_line("Computation duration is less than 1 second: " + std::string(history_file_name) +
-                 " has not been updated.");
+    console_line(short_run_notice());
     return {};
   }
   const float value =

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "status/expected.hpp"
 
@@ -10,6 +11,9 @@ namespace corvane {
 
 // True when a run of this duration updates the history (a NaN does not).
 bool history_due(float run_duration);
+
+// The line of a run too short for the history.
+std::string short_run_notice();
 
 // accepted digits² × 0.0006 / duration, in binary32, in this order.
 float benchmark_value(std::int32_t accepted_digits, float run_duration);

@@ -34,7 +34,6 @@ std::string too_large_line(std::int32_t max_digits) {
 }
 
 expected<std::int32_t> ask_digit_count(input_stream& in) {
-  const std::int32_t max_digits = 256000;
   for (const std::string& line : help_text()) console_line(line);
   std::int32_t count = 64000;
   for (;;) {

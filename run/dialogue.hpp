@@ -12,6 +12,7 @@
 namespace corvane {
 
 inline constexpr std::int32_t min_digits = 4;
+inline constexpr std::int32_t max_digits = 256000;
 
 std::vector<std::string> help_text();
 std::string prompt_text(std::int32_t max_digits);

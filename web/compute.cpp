@@ -1,0 +1,83 @@
+// The entry points of a computing Worker: one copy's whole computation, as
+// a plain run does it, with the series' progress handed to the script.
+#include <cstdint>
+#include <string>
+
+#include <emscripten/emscripten.h>
+
+#include "engine/series.hpp"
+#include "engine/words.hpp"
+#include "run/digit_block.hpp"
+#include "run/run_flow.hpp"
+#include "web/reply.hpp"
+
+namespace {
+
+using namespace corvane;
+
+// The four numbers of the computation, and arctan(1/5) as it was before it
+// became π, for the comparison of copies.
+word_array r5, r239, power, term, arctan5;
+std::string result_file;
+
+EM_JS(void, tell_progress, (int denominator, std::uint32_t done, std::uint32_t pairs), {
+  if (Module.onSeriesProgress) Module.onSeriesProgress(denominator, done, pairs);
+});
+
+EM_JS(void, tell_length, (int denominator, int length), {
+  if (Module.onExpansionLength) Module.onExpansionLength(denominator, length);
+});
+
+struct series_context {
+  int denominator;
+};
+
+void length_hook(void* context, std::int32_t length) {
+  tell_length(static_cast<series_context*>(context)->denominator, length);
+}
+
+void pair_hook(void* context, std::uint32_t done, std::uint32_t pairs) {
+  tell_progress(static_cast<series_context*>(context)->denominator, done, pairs);
+}
+
+void series(word_array& r, std::int32_t n, int a) {
+  series_context context{a};
+  const series_hooks hooks{length_hook, pair_hook, &context};
+  arctg_series(r.data(), term.data(), power.data(), n, a, &hooks);
+}
+
+}  // namespace
+
+// The computation for an accepted digit count, from the first series to the
+// last step of π: the span the benchmark measures, the arctangents' blocks
+// of pi.out included, as a plain run writes them inside it.
+extern "C" EMSCRIPTEN_KEEPALIVE void corvane_compute(std::int32_t accepted_digits) {
+  assign_settings();
+  const word_counts counts = derive_counts(accepted_digits);
+  const std::int32_t n = counts.working_words;
+  series(r5, n, 5);
+  result_file = digit_block("ArcTangent(1 / 5)=0.", r5.data(), counts.result_words);
+  copy_words(r5.data(), arctan5.data(), n);
+  series(r239, n, 239);
+  result_file += "\n" + digit_block("ArcTangent(1/239)=0.", r239.data(), counts.result_words);
+  multiply_small(r5.data(), n, 4);
+  subtract_words(r5.data(), r239.data(), n);
+  multiply_small(r5.data(), n, 4);
+  r5[1] = r5[1] % word_base;
+}
+
+// pi.out of the last computation: its two arctangent blocks and π's.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* corvane_result_file(std::int32_t accepted_digits) {
+  const word_counts counts = derive_counts(accepted_digits);
+  return corvane::web::hand_over(result_file + "\n" + digit_block("Pi=3.", r5.data(), counts.result_words));
+}
+
+// Word 0 of a value of the last computation, which is numbered from 1:
+// 0 arctan(1/5), 1 arctan(1/239), 2 π.
+extern "C" EMSCRIPTEN_KEEPALIVE const word* corvane_words(int value) {
+  switch (value) {
+    case 0: return arctan5.data();
+    case 1: return r239.data();
+    default: return r5.data();
+  }
+}

@@ -1,0 +1,156 @@
+// The entry points of the page's helper Worker for a run: the digit count
+// as the console reads it, the copies' cross-check, the duration, value and
+// verdict of a run, and the line it appends to the history, all by the
+// program's own rules and texts.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include <emscripten/emscripten.h>
+
+#include "engine/words.hpp"
+#include "history/history_line.hpp"
+#include "history/history_text.hpp"
+#include "report/environment_name.hpp"
+#include "run/closing_step.hpp"
+#include "run/copies.hpp"
+#include "run/count_reader.hpp"
+#include "run/dialogue.hpp"
+#include "run/run_flow.hpp"
+#include "run/progress.hpp"
+#include "run/timing.hpp"
+#include "text/free_form.hpp"
+#include "text/general_real_field.hpp"
+#include "verify/verification.hpp"
+#include "web/reply.hpp"
+
+namespace {
+
+using namespace corvane;
+
+std::string_view bytes_of(const char* data, std::uint32_t size) { return {data, size}; }
+
+// The duration as the clock of a plain run keeps it.
+float binary32_seconds(double seconds) { return static_cast<float>(seconds); }
+
+float value_of(std::int32_t accepted_digits, std::int32_t copies, float seconds) {
+  return copies == 1 ? benchmark_value(accepted_digits, seconds) : rate_value(copies, accepted_digits, seconds);
+}
+
+history_name name_of(std::string_view history) {
+  last_line_scanner scanner;
+  scanner.feed(history);
+  return scanner.name();
+}
+
+}  // namespace
+
+// The count typed in the page, read as the console reads it; a comma or a
+// slash before any digit keeps `previous`.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* corvane_count(const char* typed, std::int32_t previous) {
+  input_stream in(std::string(typed) + "\n");
+  std::int32_t count = previous;
+  web::reply answer;
+  if (read_count(in, count) == read_outcome::failed) return answer.flag("ok", false).text("message", "Invalid value specified.").hand_over();
+  answer.number("entered", count);
+  if (count < min_digits)
+    return answer.flag("ok", false).text("message", "Too few digits: " + std::to_string(min_digits) + " is minimum.").hand_over();
+  if (count > max_digits) return answer.flag("ok", false).text("message", too_large_line(max_digits)).hand_over();
+  const word_counts counts = derive_counts(count);
+  return answer.flag("ok", true)
+      .number("digits", counts.accepted_digits)
+      .number("workingWords", counts.working_words)
+      .text("line", free_form({counts.accepted_digits, " has been accepted."}))
+      .hand_over();
+}
+
+// Compares every copy's arctan(1/5), then arctan(1/239), then π with copy
+// 1's.  `words` holds the copies one after another, each its three values
+// of n + 1 words (word 0 unused).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* corvane_cross_check(const word* words, std::int32_t copies, std::int32_t n) {
+  const char* names[] = {"arctg(1/5)", "arctg(1/239)", "pi"};
+  const auto value = [&](std::int32_t copy, int v) { return words + (static_cast<std::size_t>(copy) * 3 + v) * (n + 1); };
+  for (int v = 0; v < 3; ++v)
+    for (std::int32_t k = 1; k < copies; ++k)
+      if (const std::int32_t at = first_difference(value(0, v), value(k, v), n))
+        return web::reply().flag("agree", false).text("message", copy_difference_text(k + 1, names[v], at)).hand_over();
+  return web::reply().flag("agree", true).hand_over();
+}
+
+// What a finished run shows: the duration record, the verdict on pi.out,
+// and the benchmark value (the rate of `copies`) when the run was long
+// enough.  `visible` is the share of the run during which the page was
+// shown; a hidden page is slowed by the browser, which the warning says.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* corvane_outcome(std::int32_t accepted_digits, std::int32_t copies,
+                                                           double seconds, double visible, const char* result_file,
+                                                           std::uint32_t result_size) {
+  const float duration = binary32_seconds(seconds);
+  const verdict v = verify_result_file(bytes_of(result_file, result_size), accepted_digits);
+  web::reply answer;
+  answer.text("durationRecord", duration_record(duration));
+  if (v.outcome == verdict::right)
+    answer.flag("verified", true).text("verdict", verified_text(accepted_digits));
+  else
+    answer.flag("verified", false).text("verdict", failure_text(v, accepted_digits));
+  const bool due = history_due(duration);
+  answer.flag("due", due);
+  if (!due) answer.text("notice", short_run_notice());
+  else answer.text("value", general_real_field(value_of(accepted_digits, copies, duration), 15, 7));
+  if (visible < 1.0) answer.text("warning", disturbed_clock_text(visible, duration));
+  return answer.hand_over();
+}
+
+// The text to append to `history` (corvane.dat as it stands in the
+// browser) for a run: a line with `name` first when the history's last
+// name is another, then the result line under that name, marked for copies.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* corvane_history_append(const char* history, std::uint32_t history_size,
+                                                                  const char* name, std::int32_t accepted_digits,
+                                                                  std::int32_t copies, double seconds) {
+  const std::string_view before = bytes_of(history, history_size);
+  std::string text(before);
+  std::string appended;
+  const auto append = [&](const std::string& line) {
+    const history_name current = name_of(text);
+    const std::string_view last = text.size() < tail_bytes_needed ? std::string_view(text)
+                                                                  : std::string_view(text).substr(text.size() - tail_bytes_needed);
+    const std::string piece = separator_before_append(current, last, text.size()) + line;
+    text += piece;
+    appended += piece;
+  };
+  if (display_name(name_of(text)) != display_name(name_of(std::string(name) + "\n"))) append(std::string(name) + "\n");
+  const float value = value_of(accepted_digits, copies, binary32_seconds(seconds));
+  const history_name environment = name_of(text);
+  const history_name entry_name = copies == 1 ? environment : rate_name(environment, copies);
+  append(encoded_line(entry_name, history_entry(value)));
+  return web::reply()
+      .text("appended", appended)
+      .text("benchmarkLine", benchmark_line(display_name(entry_name), value))
+      .hand_over();
+}
+
+// The environment name that a run copies from `history` (corvane.dat as it
+// stands in the browser), as the console shows it.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* corvane_history_name(const char* history, std::uint32_t history_size) {
+  return web::hand_over(display_name(name_of(bytes_of(history, history_size))));
+}
+
+// The name as the history will hold it: its first 50 bytes of UTF-8, cut
+// between characters, without trailing blanks.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* corvane_kept_name(const char* name) {
+  return web::hand_over(display_name(name_of(std::string(name) + "\n")));
+}
+
+// A name for this browser's environment, cut to 50 characters by the rules
+// of `corvane --environment`: the system, the browser, "@", the logical
+// processors and the memory.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* corvane_environment_name(const char* system, const char* browser,
+                                                                    int logical_processors, double memory_gb) {
+  const system::environment_facts facts{system, "", logical_processors, memory_gb};
+  return web::hand_over(environment_name(facts, browser));
+}
+
+// The status line of a series, as a terminal shows it during a run.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* corvane_progress_text(std::int32_t denominator, std::uint32_t pairs_done,
+                                                                 std::uint32_t pairs, double elapsed) {
+  return web::hand_over(progress_text(denominator, pairs_done, pairs, elapsed));
+}

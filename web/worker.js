@@ -1,0 +1,201 @@
+// A Worker of the page, with a module instance of its own.  A computing
+// Worker runs one copy of the computation; the helper Worker answers the
+// page's calls for everything else the program's code computes or writes:
+// the digit count, the copies' cross-check, the outcome of a run, the
+// history's lines and the report, and it keeps corvane.dat in the origin's
+// private file system.  Nothing is shared between Workers.
+//
+// Messages from the page:
+//   {type: 'prepare', digits, workingWords, copy, testChange, testDie}  ->  {type: 'prepared'}
+//   {type: 'go'}  ->  {type: 'progress', denominator, done, pairs, elapsed}...,
+//                     {type: 'done', start, end, words, resultFile}
+//   {type: 'call', id, name, args}  ->  {type: 'reply', id, result} or {type: 'reply', id, error, errorName}
+// and, at any time, {type: 'failed', message} when this Worker cannot go on.
+'use strict';
+
+let engine = null;
+let job = null;  // the copy this Worker computes
+const encoder = new TextEncoder();
+const decoder = new TextDecoder();
+
+const now = () => performance.timeOrigin + performance.now();
+
+function fail(error) {
+  postMessage({ type: 'failed', message: String(error && error.message ? error.message : error) });
+}
+
+// The module's answer to the last call: a text of linear memory.
+function answer(pointer) {
+  return decoder.decode(engine.HEAPU8.slice(pointer, pointer + engine._corvane_reply_size()));
+}
+
+function json(pointer) {
+  return JSON.parse(answer(pointer));
+}
+
+// Calls `use` with the bytes in linear memory (pointer, size); strings are
+// passed as UTF-8 with a NUL after them.
+function withBytes(values, use) {
+  const pointers = [];
+  try {
+    const args = [];
+    for (const value of values) {
+      if (typeof value !== 'string' && !(value instanceof Uint8Array)) {
+        args.push(value);
+        continue;
+      }
+      const bytes = typeof value === 'string' ? encoder.encode(value) : value;
+      const pointer = engine._malloc(bytes.length + 1);
+      if (!pointer) throw new Error('out of memory');
+      pointers.push(pointer);
+      engine.HEAPU8.set(bytes, pointer);
+      engine.HEAPU8[pointer + bytes.length] = 0;
+      args.push(pointer);
+      if (value instanceof Uint8Array) args.push(bytes.length);
+    }
+    return use(...args);
+  } finally {
+    for (const pointer of pointers) engine._free(pointer);
+  }
+}
+
+// ---- corvane.dat, a file of the origin's private file system
+
+const historyName = 'corvane.dat';
+
+// Calls `use` with the history's access handle, which only one Worker of
+// the origin may hold at a time: under the Web Lock of the history, as the
+// native program holds its file lock, so that two tabs that finish at once
+// each add their line.
+async function withHistory(use) {
+  if (!navigator.locks || !navigator.storage || !navigator.storage.getDirectory)
+    throw new Error('this browser keeps no private files for a page, or has no Web Locks');
+  const root = await navigator.storage.getDirectory();
+  const file = await root.getFileHandle(historyName, { create: true });
+  return navigator.locks.request(historyName, async () => {
+    const handle = await file.createSyncAccessHandle();
+    try {
+      return await use(handle);
+    } finally {
+      handle.close();
+    }
+  });
+}
+
+function readAll(handle) {
+  const bytes = new Uint8Array(handle.getSize());
+  handle.read(bytes, { at: 0 });
+  return bytes;
+}
+
+function historyFailure(error) {
+  const full = error && error.name === 'QuotaExceededError';
+  const failure = new Error(full
+    ? 'The browser\'s storage for this page is full, so this run\'s line was not added to corvane.dat ' +
+      '(the history is unchanged). Download corvane.dat to keep it, or free some storage.'
+    : 'corvane.dat could not be kept in this browser (the history is unchanged): ' + (error && error.message));
+  failure.name = full ? 'QuotaExceededError' : 'HistoryError';
+  return failure;
+}
+
+const calls = {
+  readHistory: () => withHistory(readAll).catch((error) => { throw historyFailure(error); }),
+  // Appends a run's lines; a write that fails is cut back to what the file held.
+  appendHistory: (name, digits, copies, seconds, hold) => withHistory(async (handle) => {
+    const before = readAll(handle);
+    const added = withBytes([before, name, digits, copies, seconds], (...a) => json(engine._corvane_history_append(...a)));
+    if (hold) await new Promise((resolve) => setTimeout(resolve, hold));
+    try {
+      const bytes = encoder.encode(added.appended);
+      if (handle.write(bytes, { at: before.length }) !== bytes.length) throw new Error('a short write');
+      handle.flush();
+    } catch (error) {
+      handle.truncate(before.length);
+      handle.flush();
+      throw error;
+    }
+    return added;
+  }).catch((error) => { throw historyFailure(error); }),
+  count: (typed, previous) => withBytes([typed, previous], (...a) => json(engine._corvane_count(...a))),
+  progressText: (denominator, done, pairs, elapsed) =>
+    answer(engine._corvane_progress_text(denominator, done, pairs, elapsed)),
+  environmentName: (system, browser, threads, memory) =>
+    withBytes([system, browser, threads, memory], (...a) => answer(engine._corvane_environment_name(...a))),
+  keptName: (name) => withBytes([name], (p) => answer(engine._corvane_kept_name(p))),
+  historyName: (history) => withBytes([history], (...a) => answer(engine._corvane_history_name(...a))),
+  // The copies' words, each copy's three values one after another.
+  crossCheck: (copies, n) => {
+    const words = 3 * (n + 1);
+    const pointer = engine._malloc(copies.length * words * 4);
+    if (!pointer) throw new Error('out of memory');
+    try {
+      copies.forEach((values, k) => values.forEach((v, i) => engine.HEAP32.set(v, pointer / 4 + k * words + i * (n + 1))));
+      return json(engine._corvane_cross_check(pointer, copies.length, n));
+    } finally {
+      engine._free(pointer);
+    }
+  },
+  outcome: (digits, copies, seconds, visible, resultFile) =>
+    withBytes([digits, copies, seconds, visible, encoder.encode(resultFile)], (...a) => json(engine._corvane_outcome(...a))),
+  // Histories as {name, bytes}, in the order given.
+  report: (files) => {
+    engine._corvane_report_begin();
+    for (const file of files) withBytes([file.name, file.bytes], (...a) => engine._corvane_report_add(...a));
+    return json(engine._corvane_report_end());
+  },
+};
+
+// The series' progress, told to the page at most four times a second.
+let nextProgress = 0;
+let computeStart = 0;
+function onSeriesProgress(denominator, done, pairs) {
+  const t = now();
+  if (t < nextProgress && done < pairs) return;
+  nextProgress = t + 250;
+  postMessage({ type: 'progress', denominator, done, pairs, elapsed: (t - computeStart) / 1000 });
+}
+
+function compute() {
+  const { digits, workingWords: n, copy, testChange, testDie } = job;
+  if (testDie === copy) setTimeout(() => { throw new Error('test: copy ' + copy + ' dies'); }, 0);
+  if (testDie === copy) return;
+  computeStart = now();
+  engine._corvane_compute(digits);
+  const end = now();
+  const words = [0, 1, 2].map((value) => {
+    const first = engine._corvane_words(value) / 4;
+    return engine.HEAP32.slice(first, first + n + 1);
+  });
+  // For the tests: a word changed in one copy, as a faulty core would.
+  if (testChange && testChange.copy === copy) words[testChange.value][testChange.word] ^= 1;
+  const resultFile = copy === 1 ? answer(engine._corvane_result_file(digits)) : null;
+  postMessage({ type: 'done', start: computeStart, end, words, resultFile }, words.map((w) => w.buffer));
+}
+
+const loaded = (async () => {
+  if (typeof WebAssembly !== 'object') throw new Error('this browser has no WebAssembly');
+  importScripts('corvane_web.js');
+  engine = await corvaneModule({ onSeriesProgress });
+})();
+
+onmessage = async (event) => {
+  const message = event.data;
+  try {
+    await loaded;
+    if (message.type === 'prepare') {
+      job = message;
+      postMessage({ type: 'prepared' });
+    } else if (message.type === 'go') {
+      compute();
+    } else if (message.type === 'call') {
+      try {
+        postMessage({ type: 'reply', id: message.id, result: await calls[message.name](...message.args) });
+      } catch (error) {
+        postMessage({ type: 'reply', id: message.id, error: String(error && error.message ? error.message : error),
+          errorName: error && error.name });
+      }
+    }
+  } catch (error) {
+    fail(error);
+  }
+};
