@@ -95,7 +95,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* corvane_outcome(std::int32_t accepte
   const bool due = history_due(duration);
   answer.flag("due", due);
   if (!due) answer.text("notice", short_run_notice());
-  else answer.text("value", general_real_field(value_of(accepted_digits, copies, duration), 15, 7));
+  else answer.text("value", general_real_field(value_of(accepted_digits, copies, duration), value_field));
   if (visible < 1.0) answer.text("warning", disturbed_clock_text(visible, duration));
   return answer.hand_over();
 }

@@ -11,7 +11,6 @@ import { spawnSync } from 'node:child_process';
 import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { delimiter, join, resolve } from 'node:path';
-import { chromium } from 'playwright-core';
 import { serve } from './serve.mjs';
 
 const [folder, hostProgram, artifacts] = process.argv.slice(2).map((a) => a && resolve(a));
@@ -358,6 +357,10 @@ test('the page is laid out for a desktop and for a phone', async () => {
 
 // ---- The run
 
+const { chromium } = await import('playwright-core').catch(() => {
+  console.log('SKIP: playwright-core is not installed (npm ci --prefix tests/browser)');
+  process.exit(77);
+});
 const executablePath = findChromium();
 if (!executablePath) {
   console.log('SKIP: no Chromium found (install Debian\'s chromium, or set CHROMIUM)');
