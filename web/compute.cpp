@@ -52,12 +52,11 @@ void series(word_array& r, std::int32_t n, int a) {
 // last step of π: the span the benchmark measures, the arctangents' blocks
 // of pi.out included, as a plain run writes them inside it.
 extern "C" EMSCRIPTEN_KEEPALIVE void corvane_compute(std::int32_t accepted_digits) {
-  assign_settings();
   const word_counts counts = derive_counts(accepted_digits);
   const std::int32_t n = counts.working_words;
   series(r5, n, 5);
   result_file = digit_block("ArcTangent(1 / 5)=0.", r5.data(), counts.result_words);
-  copy_words(r5.data(), arctan5.data(), n);
+  copy_words(arctan5.data(), r5.data(), n);
   series(r239, n, 239);
   result_file += "\n" + digit_block("ArcTangent(1/239)=0.", r239.data(), counts.result_words);
   multiply_small(r5.data(), n, 4);
