@@ -41,8 +41,8 @@ std::string major_version(std::string_view compiler) {
   return std::string(compiler.substr(0, point));
 }
 
-}  // namespace
-
+// The processor model without its vendor noise: "(R)", "(TM)", "CPU",
+// "Processor", "n-Core" and the "@" before a clock.
 std::string clean_processor(std::string_view model) {
   std::string text(model);
   for (const char* mark : {"(R)", "(r)", "(TM)", "(tm)"})
@@ -52,6 +52,8 @@ std::string clean_processor(std::string_view model) {
     if (!noise(word)) words.push_back(word);
   return joined(words);
 }
+
+}  // namespace
 
 std::string environment_name(const system::environment_facts& facts, std::string_view compiler) {
   const std::string processor = clean_processor(facts.processor);

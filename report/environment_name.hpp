@@ -10,10 +10,6 @@
 
 namespace corvane {
 
-// The processor model without its vendor noise: "(R)", "(TM)", "CPU",
-// "Processor", "n-Core" and the "@" before a clock.
-std::string clean_processor(std::string_view model);
-
 // The name in at most 50 characters: when the whole is too long, the least
 // telling parts go first (the memory, the processor count, the system's
 // version, the system, the compiler's minor version), and the processor is

@@ -11,6 +11,10 @@
 namespace corvane {
 namespace {
 
+// The scale of the benchmark value, the same in every history so that all
+// values compare: 1000 digits in one second score 600.
+constexpr float value_per_digit_squared = 0.0006f;
+
 // The run's failure for a failure of the history file.
 failure run_failure_of(history_failure f) {
   const std::string name = history_file_name;
@@ -40,7 +44,7 @@ std::string short_run_notice() {
 
 float benchmark_value(std::int32_t accepted_digits, float run_duration) {
   const float digits = to_binary32(accepted_digits);
-  return digits * (digits * 0.0006f) / run_duration;
+  return digits * (digits * value_per_digit_squared) / run_duration;
 }
 
 float rate_value(std::int32_t copies, std::int32_t accepted_digits, float run_duration) {

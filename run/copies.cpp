@@ -115,7 +115,7 @@ class coordinator {
       if (!slowest) return;
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
       if (show_progress_ && clock_type::now() >= next_update_ && slowest_share < double(arctan239_done)) {
-        next_update_ = clock_type::now() + std::chrono::milliseconds(250);
+        next_update_ = clock_type::now() + status_line_interval;
         const std::uint32_t pairs = slowest->pairs.load(std::memory_order_relaxed);
         const std::uint32_t done = slowest->pairs_done.load(std::memory_order_relaxed);
         if (pairs > 0 && done < pairs)

@@ -5,6 +5,14 @@
 #include "text/free_form.hpp"
 
 namespace corvane {
+namespace {
+
+// The count before the first answer, which no prompt tells: a first answer
+// of only a comma or a slash leaves the count as it was, so this is the
+// count that such a run computes.
+constexpr std::int32_t count_before_any_answer = 64000;
+
+}  // namespace
 
 std::vector<std::string> help_text() {
   const std::string history = history_file_name;
@@ -35,7 +43,7 @@ std::string too_large_line(std::int32_t max_digits) {
 
 expected<std::int32_t> ask_digit_count(input_stream& in) {
   for (const std::string& line : help_text()) console_line(line);
-  std::int32_t count = 64000;
+  std::int32_t count = count_before_any_answer;
   for (;;) {
     console_text(prompt_text(max_digits));
     if (read_count(in, count) == read_outcome::failed)

@@ -4,8 +4,12 @@
 #include "text/free_form.hpp"
 
 namespace corvane {
+namespace {
 
+// The line on standard error that tells the full status.
 std::string status_report(int status) { return "corvane: exit status " + std::to_string(status); }
+
+}  // namespace
 
 int end_with(const failure& f) {
   if (!f.reason.empty()) error_line(f.reason);

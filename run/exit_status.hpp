@@ -4,15 +4,10 @@
 // 8 bits on POSIX.
 #pragma once
 
-#include <string>
-
 #include "status/expected.hpp"
 #include "status/status.hpp"
 
 namespace corvane {
-
-// The line written to standard error for a status.
-std::string status_report(int status);
 
 // Tells a failure and gives the status to end with.
 int end_with(const failure& f);

@@ -19,13 +19,13 @@ std::string progress_text(std::int32_t denominator, std::uint32_t pairs_done, st
 series_watch::series_watch(std::int32_t denominator)
     : denominator_(denominator),
       started_(std::chrono::steady_clock::now()),
-      next_update_(started_ + std::chrono::milliseconds(250)) {}
+      next_update_(started_ + status_line_interval) {}
 
 void series_watch::report(void* context, std::uint32_t pairs_done, std::uint32_t pairs) {
   auto& watch = *static_cast<series_watch*>(context);
   const auto now = std::chrono::steady_clock::now();
   if (now < watch.next_update_ || pairs_done == pairs) return;
-  watch.next_update_ = now + std::chrono::milliseconds(250);
+  watch.next_update_ = now + status_line_interval;
   const double elapsed = std::chrono::duration<double>(now - watch.started_).count();
   console_status(progress_text(watch.denominator_, pairs_done, pairs, elapsed));
 }

@@ -1,6 +1,5 @@
 #include "run/record_file.hpp"
 
-
 namespace corvane {
 
 expected<record_file, std::string> record_file::open(const char* name, const record_file* other) {

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+
 #include "status/expected.hpp"
 #include "system/system.hpp"
 
@@ -15,6 +16,13 @@ namespace corvane {
 
 class record_file {
  public:
+  // One owner: a copy would keep an `emptied_` flag of its own, and a
+  // write through it would empty the file a second time.
+  record_file(const record_file&) = delete;
+  record_file& operator=(const record_file&) = delete;
+  record_file(record_file&&) = default;
+  record_file& operator=(record_file&&) = default;
+
   // The file, or why it cannot serve: it cannot be opened, it is no
   // regular file, it is `other` itself, or another run holds it.  Its
   // content is left as it is.

@@ -13,6 +13,76 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The help, written out here so that a changed word of it fails.
+const std::string usage =
+    "Usage: corvane [--copies N | --copies all]\n"
+    "       corvane --report [--csv | --markdown] [--chart FILE.svg] [HISTORY...]\n"
+    "       corvane --environment\n"
+    "       corvane --help | --version\n"
+    "\n"
+    "Corvane measures a computer's computing power: it computes pi with Machin's\n"
+    "formula to 4..256000 digits, in base-10000 words whose carries, quotients and\n"
+    "remainders are IEEE binary32, and times the computation.\n"
+    "\n"
+    "It asks for the number of digits on standard input; in a script, give it there:\n"
+    "    echo 16000 | corvane\n"
+    "\n"
+    "It works in the current directory:\n"
+    "  pi.out       the result: arctan(1/5), arctan(1/239) and pi (written)\n"
+    "  pi.tst       the timing record (written)\n"
+    "  corvane.dat  the benchmark history: its last line names your computing\n"
+    "               environment; a run of at least one second appends its\n"
+    "               benchmark value under that name (read, then appended to)\n"
+    "Every run checks its pi.out against pi's known decimals and, at 1000, 2000,\n"
+    "4000, ..., 256000 digits, against the reference digest of the whole file.\n"
+    "\n"
+    "Exit status (a POSIX shell sees it modulo 256):\n"
+    "     0  normal end, with or without the history update\n"
+    "     2  an argument that is not understood\n"
+    "   901  the digit count cannot be read\n"
+    "   903  a write to pi.tst, pi.out or standard output failed\n"
+    "   912  reading or appending to corvane.dat failed\n"
+    "   950  the result failed its verification; the history is left alone\n"
+    "  1000  pi.tst cannot be opened\n"
+    "  1001  pi.out cannot be opened\n"
+    "  1002  corvane.dat cannot be opened for reading\n"
+    "  1003  corvane.dat cannot be closed\n"
+    "  1004  corvane.dat cannot be opened for appending\n"
+    "\n"
+    "Options:\n"
+    "  --copies N    run N copies of the computation at once, one a thread, for the\n"
+    "                throughput of the whole machine (1..1024); the copies check\n"
+    "                each other, and the history line is marked [N copies]\n"
+    "  --copies all  one copy for each processor this process may run on\n"
+    "  --report      compare the environments of the histories (corvane.dat when\n"
+    "                none is named): runs, best, median, last and relative speed\n"
+    "  --csv         the report as CSV (RFC 4180)\n"
+    "  --markdown    the report as a Markdown table\n"
+    "  --chart FILE  also write the report as an SVG bar chart to FILE\n"
+    "  --environment print a name for this environment, to start a history:\n"
+    "                corvane --environment > corvane.dat\n"
+    "  --help        show this text and end\n"
+    "  --version     show the version and the build, to name the environment, and end\n"
+    "\n"
+    "The manual: man corvane (corvane.1 in the sources; corvane.txt on Windows).\n";
+
+// The version, from what the build tells of itself.
+std::string version() {
+#if defined(CORVANE_PORTABLE_KERNELS) || !defined(__SSE2__)
+  const std::string kernels = "portable";
+#else
+  const std::string kernels = "SSE2 lanes";
+#endif
+  return "corvane 1.0\n"
+         "compiler: " CORVANE_TEST_COMPILER "\n"
+         "target: x86-64 Linux\n"
+         "kernels: " + kernels + "\n"
+         "build type: " CORVANE_TEST_BUILD_TYPE "\n"
+         "\n"
+         "Copyright (C) 2026 The Corvane developers\n"
+         "License: MIT\n";
+}
+
 TEST(ArgumentsTest, EachArgumentHasItsAnswer) {
   struct row {
     std::vector<std::string> arguments;
@@ -20,8 +90,8 @@ TEST(ArgumentsTest, EachArgumentHasItsAnswer) {
     std::string out, err;
   };
   const row rows[] = {
-      {{"--help"}, 0, usage_text(), ""},
-      {{"--version"}, 0, version_text(), ""},
+      {{"--help"}, 0, usage, ""},
+      {{"--version"}, 0, version(), ""},
       {{"--speed"}, 2, "", "corvane: unknown option '--speed'; see 'corvane --help'\n"},
       {{"-h"}, 2, "", "corvane: unknown option '-h'; see 'corvane --help'\n"},
       {{"16000"}, 2, "", "corvane: unexpected argument '16000'; see 'corvane --help'\n"},

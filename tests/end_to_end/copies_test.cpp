@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <regex>
 #include <thread>
@@ -37,6 +38,18 @@ std::vector<std::string> timeless(const std::string& console) {
 
 int processors_here() { return static_cast<int>(system::usable_processors().size()); }
 
+// The console line of the copies, written out apart from the program's
+// builder: each count a free-form integer, a blank and 11 columns.
+std::string copies_console_line(int copies, int processors) {
+  char line[128];
+  if (copies == 1) return "           1  copy runs on a processor of its own.";
+  if (copies <= processors)
+    std::snprintf(line, sizeof line, "%12d  copies run at once, each on a processor of its own.", copies);
+  else
+    std::snprintf(line, sizeof line, "%12d  copies run at once and share%12d  processors.", copies, processors);
+  return line;
+}
+
 TEST(CopiesTest, TheLineOfTheCopiesCountsInWords) {
   struct row {
     std::int32_t copies, processors;
@@ -68,7 +81,7 @@ TEST(CopiesTest, EveryCopyComputesWhatAPlainRunDoes) {
       const auto accepted = std::find_if(expected.begin(), expected.end(),
                                          [](const std::string& line) { return line.ends_with(" has been accepted."); });
       ASSERT_NE(accepted, expected.end());
-      expected.insert(accepted + 1, copies_line(copies, processors_here()));
+      expected.insert(accepted + 1, copies_console_line(copies, processors_here()));
       expected.insert(std::find(expected.begin(), expected.end(), "Duration is ") + 1, "Copies took from ");
       EXPECT_EQ(timeless(r.out), expected);
       const auto records = lines_of(read_file(dir / "pi.tst"));
@@ -149,7 +162,7 @@ TEST(CopiesTest, EachCopyHasAProcessorOfItsOwn) {
                      "wrapper"};
   const run_result r = run_corvane(dir.path(), "40000\n", options);
   ASSERT_EQ(r.status, 0) << r.out << r.err;
-  EXPECT_NE(r.out.find(copies_line(2, 2)), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\n           2  copies run at once, each on a processor of its own.\n"), std::string::npos) << r.out;
   // The main thread (and a sanitizer's own, where there is one) keeps the
   // mask; the two copies have a processor each.
   const std::vector<std::string> allowed = lines_of(read_file(dir / "allowed"));
@@ -165,8 +178,7 @@ TEST(CopiesTest, MoreCopiesThanProcessorsShareThem) {
   const int copies = processors_here() + 1;
   const run_result r = run_corvane(dir.path(), "8\n", with_copies(std::to_string(copies)));
   ASSERT_EQ(r.status, 0);
-  EXPECT_NE(r.out.find(copies_line(copies, processors_here())), std::string::npos) << r.out;
-  EXPECT_NE(copies_line(copies, processors_here()).find(" share"), std::string::npos);
+  EXPECT_NE(r.out.find("\n" + copies_console_line(copies, processors_here()) + "\n"), std::string::npos) << r.out;
 }
 
 }  // namespace

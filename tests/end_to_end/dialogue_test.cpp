@@ -14,7 +14,7 @@ TEST(DialogueTest, AcceptedCountRunsTheWholeSequence) {
   const auto lines = lines_after_help(r);
   ASSERT_EQ(lines.size(), 16u);
   std::vector<std::string> expected = {
-      prompt_text(256000) + "        1000  has been entered.",
+      prompt + "        1000  has been entered.",
       "        1000  has been accepted.",
       "Speed test data: dimension is   251",
       "",  // start time
@@ -44,7 +44,7 @@ TEST(DialogueTest, CountsOutOfRangeAreAskedAgain) {
   temp_dir dir;
   const run_result r = run_corvane(dir.path(), "3\n0\n-5\n256001\n1001\n");
   EXPECT_EQ(r.status, 0);
-  const std::string p = prompt_text(256000);
+  const std::string& p = prompt;
   EXPECT_TRUE(r.out.starts_with(help_and_prompt() + "           3  has been entered.\n" + p +
                                 "           0  has been entered.\n" + p + "          -5  has been entered.\n" + p +
                                 "      256001  has been entered.\n"
@@ -57,10 +57,10 @@ TEST(DialogueTest, ACommaOrSlashKeepsTheCount) {
   temp_dir dir;
   std::filesystem::create_directory(dir / "pi.tst");  // stops the run once the count is accepted
   const run_result first = run_corvane(dir.path(), ",\n");
-  EXPECT_TRUE(first.out.ends_with(prompt_text(256000) + "       64000  has been entered.\n"
+  EXPECT_TRUE(first.out.ends_with(prompt + "       64000  has been entered.\n"
                                   "       64000  has been accepted.\n Error opening pi.tst\n"));
   const run_result later = run_corvane(dir.path(), "3\n / 9\n8\n");
-  const std::string p = prompt_text(256000);
+  const std::string& p = prompt;
   EXPECT_TRUE(later.out.ends_with(p + "           3  has been entered.\n" + p + "           3  has been entered.\n" +
                                   p + "           8  has been entered.\n"
                                       "           8  has been accepted.\n Error opening pi.tst\n"));

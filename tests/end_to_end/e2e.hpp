@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "run/dialogue.hpp"
 #include "tests/support/run_process.hpp"
 
 namespace corvane::test {
@@ -20,17 +19,37 @@ inline double recorded_duration(const std::vector<std::string>& records) {
   return std::stod(records.at(3).substr(12, 16));
 }
 
+// The help text, written out here so that a changed word of it fails.
+inline const std::vector<std::string> help_lines = {
+    "Corvane -- computing power benchmark based on Machin's pi number computing ",
+    "algorithm.",
+    "",
+    "If computing duration is more than 1 second then the program updates corvane.dat file:",
+    "the last line of the file must be a 50 characters (at most) long name of your computing",
+    "environment,  e.g., 'Cygwin gfortran 64 bit @ i5-7500 3.4 GHz 16 GB RAM'.",
+    "The line will be copied and appended with its benchmark value.",
+    "Two else files are created/updated: 'pi.tst' and 'pi.out'. The first one",
+    "contains timimg data, the second contains computed values of arctangents of 1/5",
+    "and 1/239 and the pi value.",
+    "",
+    "Hit Ctrl+D to quit.",
+    "",
+};
+
+// The digit prompt, which ends without a line end.
+inline const std::string prompt = "Enter number of digits for pi [4;256000] ";
+
 // The console of a run up to and including the prompt.
 inline std::string help_and_prompt() {
   std::string text;
-  for (const std::string& line : help_text()) text += line + "\n";
-  return text + prompt_text(256000);
+  for (const std::string& line : help_lines) text += line + "\n";
+  return text + prompt;
 }
 
 // The console lines after the help text.
 inline std::vector<std::string> lines_after_help(const run_result& r) {
   std::vector<std::string> lines = lines_of(r.out);
-  lines.erase(lines.begin(), lines.begin() + static_cast<long>(help_text().size()));
+  lines.erase(lines.begin(), lines.begin() + static_cast<long>(help_lines.size()));
   return lines;
 }
 
