@@ -1,6 +1,7 @@
 #include "history/history_file.hpp"
 
 #include <chrono>
+#include <optional>
 #include <thread>
 
 namespace corvane {
@@ -17,24 +18,35 @@ void lock_waiting(system::file file, const std::function<void()>& waiting) {
   system::lock(file);
 }
 
+// The failure of an open: why the system refused, or that the file is of
+// the wrong kind.
+history_failure open_failure(history_failure::kind step, const char* path, bool opened) {
+  return {step, "corvane: " + std::string(path) + (opened ? " is not a regular file" : ": " + system::last_error())};
+}
+
 }  // namespace
+
+history_failure history_file::failure(history_failure::kind step, std::string_view verb, std::string_view rest) const {
+  return {step, "corvane: cannot " + std::string(verb) + " " + path_ + std::string(rest) + ": " + system::last_error()};
+}
 
 expected<history_file, history_failure> history_file::open(const char* path, const std::function<void()>& waiting) {
   const auto reading = system::open_for_reading(path);
-  if (!reading) return history_failure::open_for_reading;
+  if (!reading) return open_failure(history_failure::open_for_reading, path, false);
   if (!system::is_regular(*reading)) {
     // A directory or a device is no history; a device may never end.
     system::close(*reading);
-    return history_failure::open_for_reading;
+    return open_failure(history_failure::open_for_reading, path, true);
   }
   const auto appending = system::open_for_appending(path);
   if (!appending || !system::is_regular(*appending)) {
+    history_failure failed = open_failure(history_failure::open_for_appending, path, appending.has_value());
     if (appending) system::close(*appending);
     system::close(*reading);
-    return history_failure::open_for_appending;
+    return failed;
   }
   lock_waiting(*appending, waiting);
-  return history_file(*reading, *appending);
+  return history_file(path, *reading, *appending);
 }
 
 expected<history_name, history_failure> history_file::read_name() {
@@ -42,23 +54,26 @@ expected<history_name, history_failure> history_file::read_name() {
   // handle, this process's own too.
   last_line_scanner scanner;
   if (!system::read_to_end(appending_, [&](std::string_view bytes) { scanner.feed(bytes); }))
-    return history_failure::read;
-  if (!system::close(reading_)) return history_failure::close;
+    return failure(history_failure::read, "read");
+  if (!system::close(reading_)) return failure(history_failure::close, "close");
   return scanner.name();
 }
 
 expected<void, history_failure> history_file::append(const history_name& name, std::string_view entry) {
+  std::optional<history_failure> failed;
   const auto size = system::size_of(appending_);
-  const auto tail = system::last_bytes(appending_, tail_bytes_needed);
-  bool done = false;
-  if (size && tail) {
-    done = system::append_all(appending_, separator_before_append(name, *tail, *size) + encoded_line(name, entry));
+  const auto tail = size ? system::last_bytes(appending_, tail_bytes_needed) : std::nullopt;
+  if (!size || !tail) {
+    failed = failure(history_failure::read, "read");
+  } else if (!system::append_all(appending_, separator_before_append(name, *tail, *size) + encoded_line(name, entry))) {
+    failed = failure(history_failure::read, "append to");
     // No part of a line may stay: the next run would take it as the name.
-    if (!done) system::truncate_to(appending_, *size);
-    done = done && system::flush_to_disk(appending_);
+    system::truncate_to(appending_, *size);
+  } else if (!system::flush_to_disk(appending_)) {
+    failed = failure(history_failure::read, "flush", " to the disk");
   }
   system::unlock(appending_);
-  if (!done) return history_failure::read;
+  if (failed) return *std::move(failed);
   return {};
 }
 

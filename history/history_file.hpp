@@ -7,6 +7,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <string_view>
 
 #include "history/history_text.hpp"
@@ -17,11 +18,14 @@ namespace corvane {
 
 inline constexpr const char* history_file_name = "corvane.dat";
 
-enum class history_failure {
-  open_for_reading,    // missing, unreadable, or not a regular file
-  read,                // a read error while scanning, or a failed append or flush
-  close,               // closing after the scan
-  open_for_appending,  // cannot be opened (or is no regular file) for appending
+struct history_failure {
+  enum kind {
+    open_for_reading,    // missing, unreadable, or not a regular file
+    read,                // a read error while scanning, or a failed append or flush
+    close,               // closing after the scan
+    open_for_appending,  // cannot be opened (or is no regular file) for appending
+  } step;
+  std::string reason;  // the line for standard error: the file and what the system said
 };
 
 class history_file {
@@ -40,8 +44,13 @@ class history_file {
   expected<void, history_failure> append(const history_name& name, std::string_view entry);
 
  private:
-  history_file(system::file reading, system::file appending) : reading_(reading), appending_(appending) {}
+  history_file(const char* path, system::file reading, system::file appending)
+      : path_(path), reading_(reading), appending_(appending) {}
 
+  // "corvane: cannot VERB corvane.dat REST: " and the system's reason.
+  history_failure failure(history_failure::kind step, std::string_view verb, std::string_view rest = "") const;
+
+  const char* path_;
   system::file reading_, appending_;
 };
 

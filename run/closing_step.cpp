@@ -16,17 +16,17 @@ namespace {
 constexpr float value_per_digit_squared = 0.0006f;
 
 // The run's failure for a failure of the history file.
-failure run_failure_of(history_failure f) {
+failure run_failure_of(const history_failure& f) {
   const std::string name = history_file_name;
-  switch (f) {
+  switch (f.step) {
     case history_failure::open_for_reading:
-      return run_failure(status_open_history, "Error opening " + name + " for reading");
+      return run_failure(status_open_history, "Error opening " + name + " for reading", f.reason);
     case history_failure::read: break;
-    case history_failure::close: return run_failure(status_close_history, "Error closing " + name);
+    case history_failure::close: return run_failure(status_close_history, "Error closing " + name, f.reason);
     case history_failure::open_for_appending:
-      return run_failure(status_append_history, "Error opening " + name + " for writing");
+      return run_failure(status_append_history, "Error opening " + name + " for writing", f.reason);
   }
-  return run_failure(status_history_io, "Error reading/writing benchmark file.");
+  return run_failure(status_history_io, "Error reading/writing benchmark file.", f.reason);
 }
 
 void tell_waiting() {

@@ -14,7 +14,7 @@ expected<record_file, std::string> record_file::open(const char* name, const rec
     return refuse("corvane: pi.tst and pi.out are one file, so each would overwrite the other");
   // Taken before either file is emptied; the process end releases it.
   if (!system::try_lock(*file)) return refuse(std::string(output_files_busy));
-  return record_file(*file);
+  return record_file(name, *file);
 }
 
 bool record_file::write(std::string_view text) {
@@ -32,7 +32,9 @@ std::optional<std::string> record_file::read_back() const {
 }
 
 expected<void> write_record_text(record_file& file, std::string_view text) {
-  if (!file.write(text)) return run_failure(status_write_error, "Write error.");
+  if (!file.write(text))
+    return run_failure(status_write_error, "Write error.",
+                       "corvane: cannot write " + std::string(file.name()) + ": " + system::last_error());
   return {};
 }
 

@@ -36,9 +36,12 @@ class record_file {
   // byte more than was written.  Nothing when it cannot be read.
   std::optional<std::string> read_back() const;
 
- private:
-  explicit record_file(system::file file) : file_(file) {}
+  const char* name() const { return name_; }
 
+ private:
+  record_file(const char* name, system::file file) : name_(name), file_(file) {}
+
+  const char* name_;
   system::file file_;
   bool emptied_ = false;
   std::uint64_t written_ = 0;
@@ -48,7 +51,7 @@ class record_file {
 inline constexpr std::string_view output_files_busy = "corvane: another run is using pi.tst and pi.out in this directory";
 
 // Writes text to the file; a failed write is the run's "Write error." (903),
-// the same for either file.
+// the same for either file, with the system's reason.
 expected<void> write_record_text(record_file& file, std::string_view text);
 
 }  // namespace corvane

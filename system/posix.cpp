@@ -4,6 +4,8 @@
 #include <csignal>
 #include <cstring>
 #include <ctime>
+#include <utility>
+#include <vector>
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
@@ -24,6 +26,21 @@ int fd_of(file f) { return static_cast<int>(f.handle); }
 bool write_refused(int error) { return error == EACCES || error == EPERM || error == EROFS; }
 
 int saved_error = 0;
+
+// Why writing was refused to each descriptor that open_writable opened for
+// reading alone: a write to one fails with EBADF, and this is the reason
+// the user can act on.
+std::vector<std::pair<int, int>> write_refusals;
+
+// Keeps the reason of a failed write or cut to fd: the refusal of writing
+// when fd was opened for reading alone (the call fails with EBADF or
+// EINVAL), errno otherwise.
+void save_write_error(int fd) {
+  saved_error = errno;
+  if (errno != EBADF && errno != EINVAL) return;
+  for (const auto& [refused_fd, error] : write_refusals)
+    if (refused_fd == fd) saved_error = error;
+}
 
 // The failure of a call, kept for last_error.
 template <typename T>
@@ -47,7 +64,8 @@ int open_at_once(const char* name, int flags) {
 std::optional<file> open_writable(const char* name, int flags) {
   int fd = open_at_once(name, flags);
   const int refusal = errno;
-  if (fd < 0 && write_refused(refusal)) fd = open_at_once(name, O_RDONLY);
+  const bool reading_alone = fd < 0 && write_refused(refusal);
+  if (reading_alone) fd = open_at_once(name, O_RDONLY);
   if (fd < 0) {
     saved_error = write_refused(refusal) && errno == ENOENT ? refusal : errno;  // the reason it was not created
     return std::nullopt;
@@ -58,6 +76,7 @@ std::optional<file> open_writable(const char* name, int flags) {
     ::close(fd);
     return std::nullopt;
   }
+  if (reading_alone) write_refusals.emplace_back(fd, refusal);
   return file{fd};
 }
 
@@ -122,7 +141,10 @@ bool write_all(file f, std::string_view text) {
   while (!text.empty()) {
     const ssize_t written = ::write(fd_of(f), text.data(), text.size());
     if (written < 0 && errno == EINTR) continue;
-    if (written < 0) return failed(false);
+    if (written < 0) {
+      save_write_error(fd_of(f));
+      return false;
+    }
     if (written == 0) {
       saved_error = EIO;
       return false;
@@ -135,13 +157,18 @@ bool write_all(file f, std::string_view text) {
 bool append_all(file f, std::string_view text) { return write_all(f, text); }  // O_APPEND puts it at the end
 
 bool truncate_to(file f, std::uint64_t size) {
-  return ::ftruncate(fd_of(f), static_cast<off_t>(size)) == 0 || failed(false);
+  if (::ftruncate(fd_of(f), static_cast<off_t>(size)) == 0) return true;
+  save_write_error(fd_of(f));
+  return false;
 }
 
 bool make_empty(file f) {
   struct stat info;
-  if (::fstat(fd_of(f), &info) != 0) return false;
-  return !S_ISREG(info.st_mode) || ::ftruncate(fd_of(f), 0) == 0;
+  if (::fstat(fd_of(f), &info) != 0) return failed(false);
+  if (!S_ISREG(info.st_mode)) return true;
+  if (::ftruncate(fd_of(f), 0) == 0) return true;
+  save_write_error(fd_of(f));
+  return false;
 }
 
 std::optional<std::string> read_from_start(file f, std::size_t limit) {
@@ -159,20 +186,24 @@ std::optional<std::string> read_from_start(file f, std::size_t limit) {
 
 std::optional<std::uint64_t> size_of(file f) {
   struct stat info;
-  if (::fstat(fd_of(f), &info) != 0) return std::nullopt;
+  if (::fstat(fd_of(f), &info) != 0) return failed(std::nullopt);
   return static_cast<std::uint64_t>(info.st_size);
 }
 
 std::optional<std::string> last_bytes(file f, std::size_t count) {
   struct stat info;
-  if (::fstat(fd_of(f), &info) != 0) return std::nullopt;
+  if (::fstat(fd_of(f), &info) != 0) return failed(std::nullopt);
   const auto size = static_cast<std::size_t>(info.st_size);
   std::string bytes(count < size ? count : size, '\0');
   const off_t from = static_cast<off_t>(size - bytes.size());
   std::size_t done = 0;
   while (done < bytes.size()) {
     const std::ptrdiff_t got = read_at(f, bytes.data() + done, bytes.size() - done, from + static_cast<off_t>(done));
-    if (got <= 0) return std::nullopt;
+    if (got < 0) return failed(std::nullopt);
+    if (got == 0) {  // cut shorter meanwhile
+      saved_error = EIO;
+      return std::nullopt;
+    }
     done += static_cast<std::size_t>(got);
   }
   return bytes;
@@ -192,19 +223,23 @@ bool try_lock(file f) {
 
 void unlock(file f) { ::flock(fd_of(f), LOCK_UN); }
 
-bool flush_to_disk(file f) { return ::fsync(fd_of(f)) == 0; }
+bool flush_to_disk(file f) { return ::fsync(fd_of(f)) == 0 || failed(false); }
 
-bool close(file f) { return ::close(fd_of(f)) == 0; }
+bool close(file f) {
+  std::erase_if(write_refusals, [&](const auto& refusal) { return refusal.first == fd_of(f); });
+  return ::close(fd_of(f)) == 0 || failed(false);
+}
 
 bool is_regular(file f) {
   struct stat info;
-  return ::fstat(fd_of(f), &info) == 0 && S_ISREG(info.st_mode);
+  if (::fstat(fd_of(f), &info) != 0) return failed(false);
+  return S_ISREG(info.st_mode);
 }
 
 bool same_file(file a, file b) {
   struct stat first, second;
-  return ::fstat(fd_of(a), &first) == 0 && ::fstat(fd_of(b), &second) == 0 && first.st_dev == second.st_dev &&
-         first.st_ino == second.st_ino;
+  if (::fstat(fd_of(a), &first) != 0 || ::fstat(fd_of(b), &second) != 0) return failed(false);
+  return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
 bool is_terminal(stream s) { return ::isatty(descriptor(s)) == 1; }

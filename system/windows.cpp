@@ -15,6 +15,8 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "system/system.hpp"
 
@@ -22,6 +24,19 @@ namespace corvane::system {
 namespace {
 
 DWORD saved_error = 0;
+
+// Why writing was refused to each handle that open_writable opened for
+// reading alone: a write or cut through one then fails in words of its own
+// (wine says "Invalid parameter"), and this is the reason the user can act on.
+std::vector<std::pair<HANDLE, DWORD>> write_refusals;
+
+// Keeps the reason of a failed write or cut through h.
+bool write_failed(HANDLE h) {
+  saved_error = ::GetLastError();
+  for (const auto& [refused, error] : write_refusals)
+    if (refused == h) saved_error = error;
+  return false;
+}
 
 // The failure of a call, kept for last_error.
 template <typename T>
@@ -43,9 +58,10 @@ HANDLE open_handle(const char* name, DWORD access, DWORD disposition) {
 // directory refuses both (it opens only with backup semantics).
 std::optional<file> open_writable(const char* name, DWORD access) {
   HANDLE h = open_handle(name, access, OPEN_ALWAYS);
-  if (h == INVALID_HANDLE_VALUE && ::GetLastError() == ERROR_ACCESS_DENIED)
-    h = open_handle(name, GENERIC_READ, OPEN_EXISTING);
+  const bool reading_alone = h == INVALID_HANDLE_VALUE && ::GetLastError() == ERROR_ACCESS_DENIED;
+  if (reading_alone) h = open_handle(name, GENERIC_READ, OPEN_EXISTING);
   if (h == INVALID_HANDLE_VALUE) return failed(std::nullopt);
+  if (reading_alone) write_refusals.emplace_back(h, ERROR_ACCESS_DENIED);
   return file_of(h);
 }
 
@@ -101,7 +117,8 @@ std::ptrdiff_t read_at(file f, char* buffer, std::size_t size, std::uint64_t at)
   from.OffsetHigh = static_cast<DWORD>(at >> 32);
   DWORD got = 0;
   const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
-  if (!::ReadFile(handle_of(f), buffer, wanted, &got, &from)) return ::GetLastError() == ERROR_HANDLE_EOF ? 0 : -1;
+  if (!::ReadFile(handle_of(f), buffer, wanted, &got, &from))
+    return ::GetLastError() == ERROR_HANDLE_EOF ? 0 : failed(-1);
   return static_cast<std::ptrdiff_t>(got);
 }
 
@@ -180,7 +197,8 @@ bool write_all(file f, std::string_view text, bool at_end) {
     const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(text.size(), 1u << 30));
     OVERLAPPED end{};
     end.Offset = end.OffsetHigh = 0xFFFFFFFF;  // the end of the file, whoever wrote last
-    if (!::WriteFile(handle_of(f), text.data(), chunk, &written, at_end ? &end : nullptr)) return failed(false);
+    if (!::WriteFile(handle_of(f), text.data(), chunk, &written, at_end ? &end : nullptr))
+      return write_failed(handle_of(f));
     if (written == 0) {
       saved_error = ERROR_WRITE_FAULT;
       return false;
@@ -197,13 +215,16 @@ bool append_all(file f, std::string_view text) { return write_all(f, text, true)
 bool truncate_to(file f, std::uint64_t size) {
   FILE_END_OF_FILE_INFO end{};
   end.EndOfFile.QuadPart = static_cast<LONGLONG>(size);
-  return ::SetFileInformationByHandle(handle_of(f), FileEndOfFileInfo, &end, sizeof end) != 0 || failed(false);
+  return ::SetFileInformationByHandle(handle_of(f), FileEndOfFileInfo, &end, sizeof end) != 0 ||
+         write_failed(handle_of(f));
 }
 
 bool make_empty(file f) {
-  if (!is_regular(f)) return true;
+  ::SetLastError(NO_ERROR);
+  if (!is_regular(f)) return ::GetLastError() == NO_ERROR;  // no error: a device or a pipe, left alone
   LARGE_INTEGER start{};
-  return ::SetFilePointerEx(handle_of(f), start, nullptr, FILE_BEGIN) && ::SetEndOfFile(handle_of(f));
+  return (::SetFilePointerEx(handle_of(f), start, nullptr, FILE_BEGIN) && ::SetEndOfFile(handle_of(f))) ||
+         write_failed(handle_of(f));
 }
 
 std::optional<std::string> read_from_start(file f, std::size_t limit) {
@@ -211,7 +232,7 @@ std::optional<std::string> read_from_start(file f, std::size_t limit) {
   char block[65536];
   for (std::uint64_t at = 0; content.size() < limit;) {
     const std::ptrdiff_t got = read_at(f, block, std::min(sizeof block, limit - content.size()), at);
-    if (got < 0) return failed(std::nullopt);
+    if (got < 0) return std::nullopt;
     if (got == 0) break;
     content.append(block, static_cast<std::size_t>(got));
     at += static_cast<std::uint64_t>(got);
@@ -221,18 +242,22 @@ std::optional<std::string> read_from_start(file f, std::size_t limit) {
 
 std::optional<std::uint64_t> size_of(file f) {
   LARGE_INTEGER size{};
-  if (!::GetFileSizeEx(handle_of(f), &size)) return std::nullopt;
+  if (!::GetFileSizeEx(handle_of(f), &size)) return failed(std::nullopt);
   return static_cast<std::uint64_t>(size.QuadPart);
 }
 
 std::optional<std::string> last_bytes(file f, std::size_t count) {
   LARGE_INTEGER size{};
-  if (!::GetFileSizeEx(handle_of(f), &size)) return std::nullopt;
+  if (!::GetFileSizeEx(handle_of(f), &size)) return failed(std::nullopt);
   const auto total = static_cast<std::uint64_t>(size.QuadPart);
   std::string bytes(count < total ? count : static_cast<std::size_t>(total), '\0');
   if (bytes.empty()) return bytes;
-  if (read_at(f, bytes.data(), bytes.size(), total - bytes.size()) != static_cast<std::ptrdiff_t>(bytes.size()))
+  const std::ptrdiff_t got = read_at(f, bytes.data(), bytes.size(), total - bytes.size());
+  if (got < 0) return std::nullopt;
+  if (got != static_cast<std::ptrdiff_t>(bytes.size())) {  // cut shorter meanwhile
+    saved_error = ERROR_HANDLE_EOF;
     return std::nullopt;
+  }
   return bytes;
 }
 
@@ -253,20 +278,28 @@ void unlock(file f) {
   ::UnlockFileEx(handle_of(f), 0, MAXDWORD, MAXDWORD, &whole);
 }
 
-bool flush_to_disk(file f) { return ::FlushFileBuffers(handle_of(f)) != 0; }
+bool flush_to_disk(file f) { return ::FlushFileBuffers(handle_of(f)) != 0 || failed(false); }
 
-bool close(file f) { return ::CloseHandle(handle_of(f)) != 0; }
+bool close(file f) {
+  std::erase_if(write_refusals, [&](const auto& refusal) { return refusal.first == handle_of(f); });
+  return ::CloseHandle(handle_of(f)) != 0 || failed(false);
+}
 
 bool is_regular(file f) {
-  if (::GetFileType(handle_of(f)) != FILE_TYPE_DISK) return false;
+  ::SetLastError(NO_ERROR);
+  const DWORD type = ::GetFileType(handle_of(f));
+  if (type == FILE_TYPE_UNKNOWN && ::GetLastError() != NO_ERROR) return failed(false);
+  if (type != FILE_TYPE_DISK) return false;
   BY_HANDLE_FILE_INFORMATION info;
-  return ::GetFileInformationByHandle(handle_of(f), &info) && !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+  if (!::GetFileInformationByHandle(handle_of(f), &info)) return failed(false);
+  return !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 bool same_file(file a, file b) {
   BY_HANDLE_FILE_INFORMATION first, second;
-  return ::GetFileInformationByHandle(handle_of(a), &first) && ::GetFileInformationByHandle(handle_of(b), &second) &&
-         first.dwVolumeSerialNumber == second.dwVolumeSerialNumber && first.nFileIndexHigh == second.nFileIndexHigh &&
+  if (!::GetFileInformationByHandle(handle_of(a), &first) || !::GetFileInformationByHandle(handle_of(b), &second))
+    return failed(false);
+  return first.dwVolumeSerialNumber == second.dwVolumeSerialNumber && first.nFileIndexHigh == second.nFileIndexHigh &&
          first.nFileIndexLow == second.nFileIndexLow;
 }
 

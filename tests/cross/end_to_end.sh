@@ -79,6 +79,16 @@ expect_status() {
   else pass "$1 ends with $2"; fi
 }
 
+# expect_reason NAME START: the line before the status on standard error
+# starts with START and goes on with a reason that is no success.
+expect_reason() {
+  local line
+  line=$(tail -n 2 <<<"$err" | head -n 1 | tr -d '\r')
+  if [[ "$line" != "$2"?* ]]; then fail "$1: no reason '$2...' but '$err'"
+  elif [[ "$line" == *uccess* ]]; then fail "$1: a success as the reason: '$line'"
+  else pass "$1 says why: ${line#"$2"}"; fi
+}
+
 # immutable FILE: a file that even root cannot write; false where the file
 # system has no such attribute.
 immutable() { chattr +i "$1" 2>/dev/null; }
@@ -143,6 +153,7 @@ for name in pi.tst pi.out; do
   if immutable "$dir/$name"; then
     run "$dir" $'4\n'
     expect_status "a write-protected $name" 903 " Write error."
+    expect_reason "a write-protected $name" "corvane: cannot write $name: "
     [[ $(cat "$dir/$name") == old ]] || fail "a write-protected $name changed"
   else
     echo "skip: a write-protected $name: chattr +i is refused here"
@@ -152,12 +163,14 @@ done
 dir=$(case_dir no-history)
 run "$dir" "$long"$'\n'
 expect_status "no corvane.dat" 1002 " Error opening corvane.dat for reading"
+expect_reason "no corvane.dat" "corvane: corvane.dat: "
 
 dir=$(case_dir protected-history)
 printf 'Desk\n' >"$dir/corvane.dat"
 if immutable "$dir/corvane.dat"; then
   run "$dir" "$long"$'\n'
   expect_status "a write-protected corvane.dat" 912 " Error reading/writing benchmark file."
+  expect_reason "a write-protected corvane.dat" "corvane: cannot append to corvane.dat: "
   grep -q '^Benchmark value for Desk is ' <<<"$out" || fail "a write-protected corvane.dat: no value shown"
   [[ $(cat "$dir/corvane.dat") == Desk ]] || fail "a write-protected corvane.dat changed"
 else
@@ -188,7 +201,7 @@ printf 'Desk\n' >"$dir/corvane.dat"
 (cd "$dir" && printf '%s\n' "$long" | bounded "${emulator[@]}" "$program" >/dev/full 2>"$dir/.err")
 status=$?
 if [[ $status -ne $((903 & 255)) ]]; then fail "standard output on /dev/full: status $status"
-elif [[ $(head -n 1 "$dir/.err") != "corvane: standard output failed: "* ]]; then fail "standard output on /dev/full: $(cat "$dir/.err")"
+elif [[ $(grep -v '^corvane: the computation ran only ' "$dir/.err" | head -n 1) != "corvane: standard output failed: "* ]]; then fail "standard output on /dev/full: $(cat "$dir/.err")"
 elif [[ $(wc -l <"$dir/corvane.dat") != 2 ]]; then fail "standard output on /dev/full: the history lost its entry"
 else pass "standard output on /dev/full ends with 903, the history complete"; fi
 

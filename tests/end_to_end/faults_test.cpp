@@ -31,6 +31,7 @@ TEST(FaultsTest, HistoryFileFailures) {
     run_options options;
     const char* console;
     int status;
+    const char* reason;  // the system's words, on standard error
     bool value_shown;
     bool line_written = false;  // the line reached the file, not the disk
   };
@@ -39,26 +40,28 @@ TEST(FaultsTest, HistoryFileFailures) {
   };
   const row rows[] = {
       {"a directory in its place", [](const temp_dir& dir) { fs::create_directory(dir / "corvane.dat"); }, {},
-       " Error opening corvane.dat for reading", 1002, false},
+       " Error opening corvane.dat for reading", 1002, "corvane: corvane.dat is not a regular file", false},
       {"a device that never ends", [](const temp_dir& dir) { fs::create_symlink("/dev/full", dir / "corvane.dat"); },
-       {}, " Error opening corvane.dat for reading", 1002, false},
+       {}, " Error opening corvane.dat for reading", 1002, "corvane: corvane.dat is not a regular file", false},
       {"a read error", [](const temp_dir& dir) { fs::create_symlink("/proc/self/mem", dir / "corvane.dat"); }, {},
-       " Error reading/writing benchmark file.", 912, false},
+       " Error reading/writing benchmark file.", 912, "corvane: cannot read corvane.dat: Input/output error", false},
       {"a failing close", history("Desk\n"), with_fault("FAULT_CLOSE=corvane.dat"), " Error closing corvane.dat",
-       1003, false},
+       1003, "corvane: cannot close corvane.dat: Input/output error", false},
       {"no opening for appending", history("Desk\n"), with_fault("FAULT_APPEND=corvane.dat"),
-       " Error opening corvane.dat for writing", 1004, false},
+       " Error opening corvane.dat for writing", 1004, "corvane: corvane.dat: Input/output error", false},
       {"a full disk at the append", history("Desk\n"), with_fault("FAULT_WRITE=corvane.dat"),
-       " Error reading/writing benchmark file.", 912, true},
+       " Error reading/writing benchmark file.", 912, "corvane: cannot append to corvane.dat: No space left on device",
+       true},
       {"a flush to the disk that fails", history("Desk\n"), with_fault("FAULT_FSYNC=corvane.dat"),
-       " Error reading/writing benchmark file.", 912, true, true},
+       " Error reading/writing benchmark file.", 912,
+       "corvane: cannot flush corvane.dat to the disk: Input/output error", true, true},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.situation);
     temp_dir dir;
     r.prepare(dir);
     const run_result result = run_corvane(dir.path(), long_run_input, r.options);
-    expect_failure(result, r.console, r.status);
+    expect_failure(result, r.console, r.status, r.reason);
     EXPECT_EQ(shows_value(result), r.value_shown);
     if (fs::is_regular_file(fs::symlink_status(dir / "corvane.dat"))) {
       const std::string after = read_file(dir / "corvane.dat");
@@ -76,7 +79,8 @@ TEST(FaultsTest, AnUnreadableHistoryFile) {
   fs::permissions(dir / "corvane.dat", fs::perms::none);
   run_options options;
   options.unprivileged = true;
-  expect_failure(run_corvane(dir.path(), long_run_input, options), " Error opening corvane.dat for reading", 1002);
+  expect_failure(run_corvane(dir.path(), long_run_input, options), " Error opening corvane.dat for reading", 1002,
+                 "corvane: corvane.dat: Permission denied");
 }
 
 // History files as editors and tools leave them: every existing byte stays,

@@ -47,7 +47,7 @@ TEST(FilesTest, AFailedWriteIsAWriteError) {
                                          " && exec \"$@\"", "limited"};
     const run_result r = run_corvane(dir.path(), "4000\n", options);
     SCOPED_TRACE(name);
-    expect_failure(r, " Write error.", 903);
+    expect_failure(r, " Write error.", 903, "corvane: cannot write " + std::string(name) + ": File too large");
     // pi.out is first written after the first series.
     EXPECT_EQ(r.out.find("Calculating arctg(1/239)") == std::string::npos, true);
     EXPECT_EQ(r.out.find("Calculating arctg(1/5)") != std::string::npos, std::string(name) == "pi.out");
@@ -73,7 +73,7 @@ TEST(FilesTest, AWriteProtectedFileOpensButFailsAtItsFirstRecord) {
     temp_dir dir;
     make_read_only(dir / "pi.tst", "kept\n");
     const run_result r = run_corvane(dir.path(), "8\n", options);
-    expect_failure(r, " Write error.", 903);
+    expect_failure(r, " Write error.", 903, "corvane: cannot write pi.tst: Permission denied");
     EXPECT_NE(r.out.find("Speed test data: dimension is     3\n Write error."), std::string::npos) << r.out;
     EXPECT_EQ(read_file(dir / "pi.tst"), "kept\n");
   }
@@ -81,7 +81,7 @@ TEST(FilesTest, AWriteProtectedFileOpensButFailsAtItsFirstRecord) {
     temp_dir dir;
     make_read_only(dir / "pi.out", "kept\n");
     const run_result r = run_corvane(dir.path(), "8\n", options);
-    expect_failure(r, " Write error.", 903);
+    expect_failure(r, " Write error.", 903, "corvane: cannot write pi.out: Permission denied");
     EXPECT_EQ(read_file(dir / "pi.out"), "kept\n");
     EXPECT_EQ(lines_of(read_file(dir / "pi.tst")).size(), 2u);  // the header was written
   }

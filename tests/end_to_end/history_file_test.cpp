@@ -152,7 +152,7 @@ TEST(HistoryFileTest, AShortRunLeavesTheFileAlone) {
 TEST(HistoryFileTest, AMissingFileCannotBeRead) {
   temp_dir dir;
   const run_result r = run_corvane(dir.path(), long_run_input);
-  expect_failure(r, " Error opening corvane.dat for reading", 1002);
+  expect_failure(r, " Error opening corvane.dat for reading", 1002, "corvane: corvane.dat: No such file or directory");
   EXPECT_FALSE(fs::exists(dir / "corvane.dat"));
   EXPECT_EQ(lines_of(read_file(dir / "pi.out")).size(), 3u * 200 + 2);  // complete before the failure
   EXPECT_EQ(lines_of(read_file(dir / "pi.tst")).size(), 4u);
@@ -166,7 +166,8 @@ TEST(HistoryFileTest, AWriteProtectedFileShowsTheValueThenFails) {
   run_options options;
   options.unprivileged = true;
   const run_result r = run_corvane(dir.path(), long_run_input, options);
-  expect_failure(r, " Error reading/writing benchmark file.", 912);
+  expect_failure(r, " Error reading/writing benchmark file.", 912,
+                 "corvane: cannot append to corvane.dat: Permission denied");
   const auto console = lines_of(r.out);
   ASSERT_GE(console.size(), 2u);
   EXPECT_TRUE(console[console.size() - 2].starts_with("Benchmark value for My desk PC is ")) << r.out;

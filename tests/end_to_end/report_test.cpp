@@ -276,6 +276,23 @@ TEST(ReportEndToEndTest, WhatCannotBeReadAndWhatHasNoResults) {
   EXPECT_EQ(none.out, "No benchmark results in corvane.dat.\n");
 }
 
+// An existing chart that the user may not write: its reason, not a false
+// "Success", and the chart as it was.
+TEST(ReportEndToEndTest, AChartThatCannotBeWrittenSaysWhy) {
+  SKIP_UNLESS_UNPRIVILEGED_RUNS();
+  temp_dir dir;
+  write_histories(dir);
+  write_file(dir / "chart.svg", "kept");
+  fs::permissions(dir / "chart.svg", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  run_options options;
+  options.unprivileged = true;
+  options.arguments = {"--report", "--chart", "chart.svg", "desk.dat"};
+  const run_result r = run_corvane(dir.path(), "", options);
+  EXPECT_EQ(r.status, 903 & 0xFF);
+  EXPECT_EQ(r.err, "corvane: cannot write 'chart.svg': Permission denied\n");
+  EXPECT_EQ(read_file(dir / "chart.svg"), "kept");
+}
+
 TEST(ReportEndToEndTest, TheEnvironmentStartsAHistory) {
   temp_dir dir;
   const run_result r = report(dir, {"--environment"});

@@ -76,7 +76,8 @@ TEST(SurroundingsTest, AHistoryThatIsNoFileNeverBlocks) {
     temp_dir dir;
     ASSERT_EQ(::mkfifo((dir / (linked ? "fifo" : "corvane.dat")).c_str(), 0666), 0);
     if (linked) fs::create_symlink("fifo", dir / "corvane.dat");
-    expect_failure(run_corvane(dir.path(), long_run_input), " Error opening corvane.dat for reading", 1002);
+    expect_failure(run_corvane(dir.path(), long_run_input), " Error opening corvane.dat for reading", 1002,
+                   "corvane: corvane.dat is not a regular file");
   }
 }
 
@@ -92,7 +93,8 @@ TEST(SurroundingsTest, AFailedAppendLeavesNoPartOfALine) {
   run_options options;
   options.wrapper = under_shell("ulimit -f 100 && exec \"$@\"");  // 100 KiB: pi.out fits, the new line does not
   const run_result r = run_corvane(dir.path(), long_run_input, options);
-  expect_failure(r, " Error reading/writing benchmark file.", 912);
+  expect_failure(r, " Error reading/writing benchmark file.", 912,
+                 "corvane: cannot append to corvane.dat: File too large");
   EXPECT_NE(r.out.find("\nBenchmark value for Desk is "), std::string::npos);
   EXPECT_EQ(read_file(dir / "corvane.dat"), history);
 }
