@@ -18,7 +18,9 @@ namespace corvane {
 
 using word = std::int32_t;
 
-// Room of every word array: the largest count used is 64001 words.
+// Room of every word array: the 64001 working words of the longest run
+// (256000 digits), rounded up to a multiple of eight; engine/machin.hpp
+// holds the two together.
 inline constexpr int word_capacity = 64008;
 using word_array = std::array<word, word_capacity + 1>;
 

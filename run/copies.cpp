@@ -3,13 +3,16 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
-#include "engine/series.hpp"
+#include "engine/machin.hpp"
 #include "run/closing_step.hpp"
 #include "run/progress.hpp"
+#include "run/run_script.hpp"
 #include "run/run_steps.hpp"
 #include "run/timing.hpp"
 #include "system/countdown.hpp"
@@ -24,11 +27,11 @@ namespace {
 using clock_type = std::chrono::steady_clock;
 
 // A copy's four numbers at their full size, on pages of their own.
-struct alignas(4096) copy_arrays {
-  word_array r5, r239, power, term;
-};
+struct alignas(4096) copy_arrays : machin_arrays {};
 
+// How far a copy is: the number of arctangents done, then π.
 enum stage : int { started, arctan5_done, arctan239_done, pi_done };
+static_assert(pi_done == static_cast<int>(std::size(machin_arctans)) + 1);
 
 // One copy, on cache lines of its own: the copy's thread writes it, the
 // coordinating thread reads it.
@@ -70,18 +73,15 @@ void compute(copy_state& state, std::int32_t copy, std::int32_t n, int processor
   ready.count_down();
   start.wait();
   state.started_at = clock_type::now();
-  arctg_series(a.r5.data(), a.term.data(), a.power.data(), n, 5, &hooks);
-  change_for_test(copy, "5", a.r5.data());
-  state.stage.store(arctan5_done, std::memory_order_release);
-  arctg_series(a.r239.data(), a.term.data(), a.power.data(), n, 239, &hooks);
-  change_for_test(copy, "239", a.r239.data());
-  state.stage.store(arctan239_done, std::memory_order_release);
+  int done = started;
+  for (const machin_arctan& arctan : machin_arctans) {
+    compute_arctan(a, arctan, n, &hooks);
+    change_for_test(copy, std::to_string(arctan.denominator).c_str(), (a.*arctan.result).data());
+    state.stage.store(++done, std::memory_order_release);
+  }
   // arctan(1/5) becomes π below: wait until it has been compared.
   arctan5_checked.wait();
-  multiply_small(a.r5.data(), n, 4);
-  subtract_words(a.r5.data(), a.r239.data(), n);
-  multiply_small(a.r5.data(), n, 4);
-  a.r5[1] = a.r5[1] % word_base;
+  combine_to_pi(a, n);
   state.ended_at = clock_type::now();
   change_for_test(copy, "pi", a.r5.data());
   state.stage.store(pi_done, std::memory_order_release);
@@ -119,14 +119,14 @@ class coordinator {
         const std::uint32_t pairs = slowest->pairs.load(std::memory_order_relaxed);
         const std::uint32_t done = slowest->pairs_done.load(std::memory_order_relaxed);
         if (pairs > 0 && done < pairs)
-          console_status(progress_text(slowest_share < double(arctan5_done) ? 5 : 239, done, pairs,
+          console_status(progress_text(series_scenes[static_cast<int>(slowest_share)].arctan.denominator, done, pairs,
                                        std::chrono::duration<double>(clock_type::now() - since).count()));
       }
     }
   }
 
   // Compares one value of every copy with copy 1's, keeping the first difference.
-  void compare(word_array copy_arrays::*value, const char* name) {
+  void compare(word_array machin_arrays::*value, const char* name) {
     const word* first = (copies_[0]->arrays.get()->*value).data();
     for (std::size_t k = 1; k < copies_.size() && found_.copy == 0; ++k)
       if (const std::int32_t at = first_difference(first, (copies_[k]->arrays.get()->*value).data(), n_))
@@ -193,6 +193,33 @@ failure leave_to_process_end(std::unique_ptr<copy_team> team, failure f) {
   return f;
 }
 
+// After the copies: the clock stops at the last copy's end, then the
+// trailer, π's block, the comparison of π and the closing step.
+expected<void> finish_copies(const word_counts& counts, std::int32_t copies, std::int32_t threads_running,
+                             const std::vector<std::unique_ptr<copy_state>>& states, coordinator& watch,
+                             record_file& timing_file, record_file& result_file) {
+  auto last_end = states[0]->ended_at;
+  float fastest = 0, slowest = 0;
+  for (const auto& state : states) {
+    last_end = std::max(last_end, state->ended_at);
+    const float own = std::chrono::duration<float>(state->ended_at - state->started_at).count();
+    fastest = fastest == 0 ? own : std::min(fastest, own);
+    slowest = std::max(slowest, own);
+  }
+  clock_stop_at(last_end, threads_running);
+  if (auto written = timing_trailer(timing_file); !written) return written;
+  console_line(copy_durations_line(fastest, slowest));
+
+  const copy_arrays& first = *states[0]->arrays;
+  if (auto written = write_block(result_file, false, pi_block_prefix, first.r5.data(), counts.result_words); !written)
+    return written;
+  watch.compare(&machin_arrays::r5, "pi");
+  if (const difference& d = watch.found(); d.copy != 0)
+    return run_failure(status_verification_failed, copy_difference_text(d.copy, d.value, d.word));
+  if (auto verified = verify_result(result_file, counts.accepted_digits); !verified) return verified;
+  return update_history(counts.accepted_digits, run_duration(), copies);
+}
+
 }  // namespace
 
 expected<void> run_copies(const word_counts& counts, std::int32_t requested, bool show_progress) {
@@ -214,55 +241,34 @@ expected<void> run_copies(const word_counts& counts, std::int32_t requested, boo
     team->threads.emplace_back(compute, std::ref(*states[k]), k + 1, n, bound ? processors[k] : -1,
                                std::ref(team->ready), std::ref(team->start), std::ref(team->arctan5_checked),
                                show_progress);
-  const std::int32_t length5 = expansion_length(n, 5), length239 = expansion_length(n, 239);
+  std::int32_t lengths[std::size(machin_arctans)];
+  for (std::size_t i = 0; i < std::size(machin_arctans); ++i)
+    lengths[i] = expansion_length(n, machin_arctans[i].denominator);
   coordinator watch(states, n, show_progress);
   auto fail = [&](expected<void> written) { return leave_to_process_end(std::move(team), std::move(written).error()); };
 
   if (auto written = timing_header(timing_file, n); !written) return fail(std::move(written));
-  console_line(free_form({"Calculating arctg(1/5)."}));
-  team->ready.wait();  // every copy bound to its processor and at the gate
-  clock_start();
-  team->start.count_down();
-  show_expansion_length(length5);
-  watch.wait_for(arctan5_done);
   const copy_arrays& first = *states[0]->arrays;
-  if (auto written = write_block(result_file, true, "ArcTangent(1 / 5)=0.", first.r5.data(), counts.result_words);
-      !written)
-    return fail(std::move(written));
-  watch.compare(&copy_arrays::r5, "arctg(1/5)");
-  team->arctan5_checked.count_down();
-
-  console_line(free_form({"Calculating arctg(1/239)."}));
-  show_expansion_length(length239);
-  watch.wait_for(arctan239_done);
-  if (auto written = write_block(result_file, false, "ArcTangent(1/239)=0.", first.r239.data(), counts.result_words);
-      !written)
-    return fail(std::move(written));
-  watch.compare(&copy_arrays::r239, "arctg(1/239)");
-
-  console_line(free_form({"Computing arctg(1/5)*4."}));
-  console_line(free_form({"Computing arctg(1/5)*4-arctg(1/239)."}));
-  console_line(free_form({"Computing pi=(arctg(1/5)*4-arctg(1/239))*4."}));
-  for (std::thread& thread : team->threads) thread.join();
-  auto last_end = states[0]->ended_at;
-  float fastest = 0, slowest = 0;
-  for (const auto& state : states) {
-    last_end = std::max(last_end, state->ended_at);
-    const float own = std::chrono::duration<float>(state->ended_at - state->started_at).count();
-    fastest = fastest == 0 ? own : std::min(fastest, own);
-    slowest = std::max(slowest, own);
+  int done = started;
+  for (const series_scene& scene : series_scenes) {
+    console_line(free_form({scene.console_line}));
+    if (done == started) {
+      team->ready.wait();  // every copy bound to its processor and at the gate
+      clock_start();
+      team->start.count_down();
+    }
+    show_expansion_length(lengths[done]);
+    watch.wait_for(++done);
+    const word* result = (first.*scene.arctan.result).data();
+    if (auto written = write_block(result_file, done == arctan5_done, scene.block_prefix, result, counts.result_words);
+        !written)
+      return fail(std::move(written));
+    watch.compare(scene.arctan.result, scene.name);
+    if (done == arctan5_done) team->arctan5_checked.count_down();
   }
-  clock_stop_at(last_end, std::min(copies, available));
-  if (auto written = timing_trailer(timing_file); !written) return written;
-  console_line(copy_durations_line(fastest, slowest));
-
-  if (auto written = write_block(result_file, false, "Pi=3.", first.r5.data(), counts.result_words); !written)
-    return written;
-  watch.compare(&copy_arrays::r5, "pi");
-  if (const difference& d = watch.found(); d.copy != 0)
-    return run_failure(status_verification_failed, copy_difference_text(d.copy, d.value, d.word));
-  if (auto verified = verify_result(result_file, counts.accepted_digits); !verified) return verified;
-  return update_history(counts.accepted_digits, run_duration(), copies);
+  for (const pass_scene& scene : pass_scenes) console_line(free_form({scene.console_line}));
+  for (std::thread& thread : team->threads) thread.join();
+  return finish_copies(counts, copies, std::min(copies, available), states, watch, timing_file, result_file);
 }
 
 }  // namespace corvane

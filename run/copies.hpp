@@ -8,8 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/words.hpp"
-#include "run/run_flow.hpp"
+#include "engine/machin.hpp"
 #include "status/expected.hpp"
 
 namespace corvane {

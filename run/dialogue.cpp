@@ -1,5 +1,6 @@
 #include "run/dialogue.hpp"
 
+#include "engine/machin.hpp"
 #include "history/history_file.hpp"
 #include "text/console.hpp"
 #include "text/free_form.hpp"

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/machin.hpp"  // max_digits
 #include "run/count_reader.hpp"
 #include "status/expected.hpp"
 
 namespace corvane {
 
 inline constexpr std::int32_t min_digits = 4;
-inline constexpr std::int32_t max_digits = 256000;
 
 std::vector<std::string> help_text();
 std::string prompt_text(std::int32_t max_digits);

@@ -1,13 +1,13 @@
 #include "run/run_flow.hpp"
 
-#include "engine/series.hpp"
-#include "engine/words.hpp"
+#include "engine/machin.hpp"
 #include "run/count_reader.hpp"
 #include "run/dialogue.hpp"
 #include "run/digit_block.hpp"
 #include "history/history_file.hpp"
 #include "run/closing_step.hpp"
 #include "run/copies.hpp"
+#include "run/run_script.hpp"
 #include "run/run_steps.hpp"
 #include "run/progress.hpp"
 #include "run/record_file.hpp"
@@ -20,34 +20,57 @@
 namespace corvane {
 namespace {
 
-// The four numbers of the run, at their full size from the start.
-word_array r5;    // arctan(1/5), later π
-word_array r239;  // arctan(1/239)
-word_array power;
-word_array term;
+// The numbers of the run, at their full size from the start.
+machin_arrays numbers;
 
 void expansion_length_hook(void*, std::int32_t length) { show_expansion_length(length); }
 
-// arctg_series, with a status line while a terminal can show one.
-void series(word_array& r, std::int32_t n, std::int32_t a, bool show_progress) {
-  series_watch watch(a);
+// A series with a status line while a terminal can show one.
+void compute_series(const machin_arctan& arctan, std::int32_t n, bool show_progress) {
+  series_watch watch(arctan.denominator);
   const series_hooks hooks{expansion_length_hook, show_progress ? series_watch::report : nullptr, &watch};
-  arctg_series(r.data(), term.data(), power.data(), n, a, &hooks);
+  compute_arctan(numbers, arctan, n, &hooks);
+}
+
+// One computation, from the opening of the files to the closing step.
+expected<void> run_one(const word_counts& counts, bool show_progress) {
+  const std::int32_t n = counts.working_words;
+  auto files = open_output_files();
+  if (!files) return std::move(files).error();
+  auto& [timing_file, result_file] = *files;
+
+  if (auto written = timing_header(timing_file, n); !written) return written;
+  bool first = true;
+  for (const series_scene& scene : series_scenes) {
+    console_line(free_form({scene.console_line}));
+    if (first) clock_start();
+    compute_series(scene.arctan, n, show_progress);
+    const word* result = (numbers.*scene.arctan.result).data();
+    if (auto written = write_block(result_file, first, scene.block_prefix, result, counts.result_words); !written)
+      return written;
+    first = false;
+  }
+  for (const pass_scene& scene : pass_scenes) {
+    console_line(free_form({scene.console_line}));
+    take_pi_pass(numbers, scene.pass, n);
+  }
+  clock_stop();
+  if (auto written = timing_trailer(timing_file); !written) return written;
+
+  if (auto written = write_block(result_file, false, pi_block_prefix, numbers.r5.data(), counts.result_words);
+      !written)
+    return written;
+  if (auto verified = verify_result(result_file, counts.accepted_digits); !verified) return verified;
+  return update_history(counts.accepted_digits, run_duration());
 }
 
 }  // namespace
-
-word_counts derive_counts(std::int32_t digit_count) {
-  const std::int32_t result_words = (digit_count - 1) / 4 + 1;
-  return {result_words, 4 * result_words, result_words + 1};
-}
 
 expected<void> run_benchmark(const run_request& request) {
   input_stream in;
   const auto digit_count = ask_digit_count(in);
   if (!digit_count) return digit_count.error();
   const word_counts counts = derive_counts(*digit_count);
-  const std::int32_t n = counts.working_words;
   const bool show_progress = progress_wanted();
   console_line(free_form({counts.accepted_digits, " has been accepted."}));
   // The run still ends with 1002 after its work, but the user knows now.
@@ -56,38 +79,7 @@ expected<void> run_benchmark(const run_request& request) {
                " is missing, so this run's benchmark value will not be recorded; start it with: "
                "corvane --environment > " + history_file_name);
   if (request.copies != 1) return run_copies(counts, request.copies, show_progress);
-
-  auto files = open_output_files();
-  if (!files) return std::move(files).error();
-  auto& [timing_file, result_file] = *files;
-
-  if (auto written = timing_header(timing_file, n); !written) return written;
-  console_line(free_form({"Calculating arctg(1/5)."}));
-  clock_start();
-  series(r5, n, 5, show_progress);
-  if (auto written = write_block(result_file, true, "ArcTangent(1 / 5)=0.", r5.data(), counts.result_words); !written)
-    return written;
-
-  console_line(free_form({"Calculating arctg(1/239)."}));
-  series(r239, n, 239, show_progress);
-  if (auto written = write_block(result_file, false, "ArcTangent(1/239)=0.", r239.data(), counts.result_words);
-      !written)
-    return written;
-
-  console_line(free_form({"Computing arctg(1/5)*4."}));
-  multiply_small(r5.data(), n, 4);
-  console_line(free_form({"Computing arctg(1/5)*4-arctg(1/239)."}));
-  subtract_words(r5.data(), r239.data(), n);
-  console_line(free_form({"Computing pi=(arctg(1/5)*4-arctg(1/239))*4."}));
-  multiply_small(r5.data(), n, 4);
-  r5[1] = r5[1] % word_base;
-  clock_stop();
-  if (auto written = timing_trailer(timing_file); !written) return written;
-
-  if (auto written = write_block(result_file, false, "Pi=3.", r5.data(), counts.result_words); !written)
-    return written;
-  if (auto verified = verify_result(result_file, counts.accepted_digits); !verified) return verified;
-  return update_history(counts.accepted_digits, run_duration());
+  return run_one(counts, show_progress);
 }
 
 }  // namespace corvane
