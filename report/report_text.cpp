@@ -156,6 +156,7 @@ std::string csv_figure(std::optional<double> figure) {
     const std::string exponent_form = field_text(*figure, field_form{-7});
     int exponent = 0;
     const std::size_t e = exponent_form.find('E');
+    if (e == std::string::npos || e + 2 > exponent_form.size()) return exponent_form;
     std::from_chars(exponent_form.data() + e + 2, exponent_form.data() + exponent_form.size(), exponent);
     if (exponent_form[e + 1] == '+' || exponent > 4) return exponent_form;
     form = field_form{static_cast<std::int8_t>(7 + exponent)};

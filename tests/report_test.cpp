@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "history/history_text.hpp"
 #include "history/result_lines.hpp"
 #include "report/environment_name.hpp"
 #include "report/report_text.hpp"
@@ -237,6 +238,54 @@ TEST(ReportTest, TwoKindsInCsvAndMarkdown) {
             "| Desk PC \\[15 copies\\] | 1 | 1290871. | 1290871. | 1290871. | 0.00% | 1.000 | 86058.07 | \u00D714.90 |\n"
             "| Laptop \\[4 copies\\] | 1 | 158612.3 | 158612.3 | 158612.3 | 0.00% | 0.123 | 39653.07 | \u00D73.85 |\n"
             "| Solo \\[2 copies\\] | 1 | 5000.000 | 5000.000 | 5000.000 | 0.00% | 0.004 | 2500.000 |  |\n");
+}
+
+// A rate run's name as a run of copies writes it: the single run's name,
+// cut at its end so that the marker fits.
+std::string rate_name_of(const std::string& single, std::int32_t copies) {
+  history_name name;
+  name.units.assign(single.begin(), single.end());  // the bytes of a UTF-8 history, a unit each
+  name.units.resize(name_width, u' ');
+  const history_name rate = rate_name(name, copies);
+  std::string field;
+  for (const char16_t u : without_trailing_blanks(rate.units)) field += static_cast<char>(u);
+  return field;
+}
+
+TEST(ReportTest, ARateRunIsSetAgainstItsOwnNamesSingleRun) {
+  struct row {
+    std::string single;
+    std::int32_t copies;
+    bool matched;
+  };
+  const std::string long_name = "Workstation 7, gcc 12 -O2, Ryzen 9 7950X 16-core";  // 48 characters
+  const row rows[] = {
+      {"Desk PC", 15, true},
+      {long_name, 15, true},                  // cut to make room for the marker
+      {long_name, 1024, true},
+      {"Caf\xC3\xA9 " + std::string(36, 'x') + "\xC3\xA9\xC3\xA9", 8, true},  // cut before a whole character
+      {std::string(20, 'x') + "          y", 15, true},  // the cut falls in blanks, which go too
+  };
+  for (const row& r : rows) {
+    const std::string rate = rate_name_of(r.single, r.copies);
+    SCOPED_TRACE(rate);
+    const auto found = rows_of({line(r.single, "100.0000") + line(rate, "800.0000") + line("Other", "50.00000")});
+    ASSERT_EQ(found.size(), 3u);
+    ASSERT_TRUE(found[2].rate);
+    EXPECT_EQ(found[2].copies, r.copies);
+    EXPECT_EQ(found[2].vs_one_copy, r.matched ? std::optional<double>(8.0) : std::nullopt);
+  }
+  // The whole name before a cut one, and no single run of another name.
+  const auto exact = rows_of({line("Desk PC and more", "100.0000") + line("Desk PC", "200.0000") +
+                              line("Desk PC [4 copies]", "800.0000") + line("Solo [4 copies]", "400.0000")});
+  EXPECT_EQ(exact[2].vs_one_copy, 4.0);
+  EXPECT_FALSE(exact[3].vs_one_copy);
+  // Markers that are no rate: no digits, another word, no blank before them.
+  for (const char* name : {"Desk [copies]", "Desk [4 kopies]", "Desk[4 copies]", "Desk [4x copies]", "[4 copies]",
+                           "Desk [99999999999999999999 copies]"}) {
+    std::string_view single;
+    EXPECT_FALSE(rate_copies(name, single)) << name;
+  }
 }
 
 // The bars' widths in the chart, in order.
