@@ -1,6 +1,7 @@
 // Text from a file on its way to a terminal: control characters in it could
-// clear the screen, retitle the window or move the cursor, so they are shown
-// as U+FFFD instead.
+// clear the screen, retitle the window or move the cursor, a stray byte can
+// start an 8-bit control sequence, and a bidi control reorders what follows
+// it on the line, so all of these are shown as U+FFFD instead.
 #pragma once
 
 #include <string>
@@ -8,9 +9,12 @@
 
 namespace corvane {
 
-// The text with every C0 control but tab (bytes 0x00-0x1F) and every C1
-// control in UTF-8 (U+0080-U+009F) as U+FFFD.  Other bytes stand as they
-// are, so a name in a console code page still shows as that.
+// The text as valid UTF-8 in which every C0 control but tab (U+0000-U+001F),
+// DEL (U+007F), every C1 control (U+0080-U+009F) and the bidi embeddings,
+// overrides and isolates (U+202A-U+202E, U+2066-U+2069) stand as U+FFFD,
+// and so does each part of it that is no UTF-8 (a lone byte, a cut or
+// overlong sequence, a surrogate, a code point beyond U+10FFFF): one U+FFFD
+// for each longest start of a sequence that cannot be completed.
 std::string terminal_text(std::string_view text);
 
 }  // namespace corvane

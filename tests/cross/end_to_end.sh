@@ -213,6 +213,22 @@ elif [[ "$out" == *$'\033'* || "$out" != *$'Benchmark value for \xEF\xBF\xBD[2JD
   fail "control characters in the name reach the console"
 else pass "control characters in the name are shown as U+FFFD"; fi
 
+dir=$(case_dir bytes-that-are-no-text)
+printf 'Desk\2332J \177PC \342\200\256cba B\374ro\n' >"$dir/corvane.dat"
+cp "$dir/corvane.dat" "$dir/.before"
+shown=$'Desk\xEF\xBF\xBD2J \xEF\xBF\xBDPC \xEF\xBF\xBDcba B\xEF\xBF\xBDro'
+run "$dir" "$long"$'\n'
+if [[ $status -ne 0 ]]; then fail "bytes that are no text in the name: status $status"
+elif [[ "$out" != *"Benchmark value for $shown is "* ]]; then fail "bytes that are no text in the name reach the console"
+elif ! cmp -s -n "$(stat -c %s "$dir/.before")" "$dir/.before" "$dir/corvane.dat" ||
+     [[ "$(tail -n 1 "$dir/corvane.dat" | head -c 23)" != "$(head -c 23 "$dir/.before")" ]]; then
+  fail "bytes that are no text: the history lost its bytes"
+else
+  (cd "$dir" && bounded "${emulator[@]}" "$program" --report corvane.dat >"$dir/.report" 2>&1)
+  if [[ "$(sed -n 2p "$dir/.report")" != "$shown  "* ]]; then fail "bytes that are no text reach the report's table"
+  else pass "bytes that are no text, DEL and a bidi override are shown as U+FFFD"; fi
+fi
+
 if [[ "$program" != *.exe ]]; then
   dir=$(case_dir fifo)
   mkfifo "$dir/pi.out"

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -224,6 +225,38 @@ TEST(SurroundingsTest, ControlCharactersOfANameNeverReachTheTerminal) {
   const std::string file = read_file(dir / "corvane.dat");
   ASSERT_EQ(file.size(), history.size() + 67);
   EXPECT_EQ(file.substr(history.size(), name.size()), name) << "the history keeps the bytes";
+}
+
+// A raw 0x9B is CSI to a terminal, DEL is no text, U+202E turns the rest
+// of the line around, and a code page's byte is no UTF-8: the console and
+// the report's table show each as U+FFFD, and the history keeps them.
+TEST(SurroundingsTest, BytesThatAreNoTextNeverReachTheTerminal) {
+  const std::string fffd = "\xEF\xBF\xBD";
+  const std::string name = "Desk\x9B" "2J \x7F" "PC \xE2\x80\xAE" "cba B\xFCro";
+  const std::string shown = "Desk" + fffd + "2J " + fffd + "PC " + fffd + "cba B" + fffd + "ro";
+  temp_dir dir;
+  const std::string history = name + "\n";
+  write_file(dir / "corvane.dat", history);
+  const run_result r = run_corvane(dir.path(), long_run_input);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("\nBenchmark value for " + shown + " is "), std::string::npos) << r.out;
+  const std::string file = read_file(dir / "corvane.dat");
+  ASSERT_EQ(file.size(), history.size() + 67);
+  EXPECT_EQ(file.substr(history.size(), name.size()), name) << "the history keeps the bytes";
+
+  run_options options;
+  options.arguments = {"--report", "corvane.dat"};
+  const run_result table = run_corvane(dir.path(), "", options);
+  ASSERT_EQ(table.status, 0) << table.err;
+  const std::vector<std::string> rows = lines_of(table.out);
+  ASSERT_EQ(rows.size(), 2u) << table.out;
+  EXPECT_TRUE(rows[1].starts_with(shown + "  ")) << rows[1];
+  const auto columns = [](std::string_view text) {
+    return std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; });
+  };
+  const std::string& row = rows[1];
+  EXPECT_EQ(columns(rows[0].substr(0, rows[0].find("runs") + 4)), columns(row.substr(0, row.find(" 1 ") + 2)))
+      << "the runs column still lines up:\n" << table.out;
 }
 
 TEST(SurroundingsTest, AStoppedRunIsTold) {
