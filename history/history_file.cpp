@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <optional>
+#include <string>
 #include <thread>
 
 namespace corvane {
@@ -24,7 +25,26 @@ history_failure open_failure(history_failure::kind step, const char* path, bool 
   return {step, "corvane: " + std::string(path) + (opened ? " is not a regular file" : ": " + system::last_error())};
 }
 
+// The line for standard error after a failed append that could not be cut
+// back: why, and what stays of the line in the file.
+std::string leftover_text(const char* path, const std::string& cut_back_error,
+                          const std::optional<std::string>& line_end_error) {
+  const std::string text = "corvane: the failed append could not be cut back (" + cut_back_error + ")";
+  if (line_end_error)
+    return text + " nor its line ended (" + *line_end_error + "); its part of a line stays at the end of " + path +
+           ", and no later run takes it for the name";
+  return text + "; its part of a line stays in " + path + " as a line of its own, and no later run takes it for the name";
+}
+
 }  // namespace
+
+std::string history_file::end_leftover_line(const history_name& name) {
+  const std::string cut_back_error = system::last_error();
+  const auto size = system::size_of(appending_);
+  const auto tail = size ? system::last_bytes(appending_, tail_bytes_needed) : std::nullopt;
+  const bool ended = tail && system::append_all(appending_, separator_before_append(name, *tail, *size));
+  return leftover_text(path_, cut_back_error, ended ? std::nullopt : std::optional(system::last_error()));
+}
 
 history_failure history_file::failure(history_failure::kind step, std::string_view verb, std::string_view rest) const {
   return {step, "corvane: cannot " + std::string(verb) + " " + path_ + std::string(rest) + ": " + system::last_error()};
@@ -67,8 +87,10 @@ expected<void, history_failure> history_file::append(const history_name& name, s
     failed = failure(history_failure::read, "read");
   } else if (!system::append_all(appending_, separator_before_append(name, *tail, *size) + encoded_line(name, entry))) {
     failed = failure(history_failure::read, "append to");
-    // No part of a line may stay: the next run would take it as the name.
-    system::truncate_to(appending_, *size);
+    // No part of a line may stay open: the next line would continue it.
+    const auto now = system::size_of(appending_);
+    const bool grown = !now || *now != *size;  // nothing reaches a file opened for reading alone
+    if (grown && !system::truncate_to(appending_, *size)) failed->reason += "\n" + end_leftover_line(name);
   } else if (!system::flush_to_disk(appending_)) {
     failed = failure(history_failure::read, "flush", " to the disk");
   }

@@ -40,12 +40,18 @@ class history_file {
 
   // Appends entry (the text after the name) as one line in the file's
   // form and flushes it to the disk; on a failed write the file is cut back
-  // to what it held.  The lock is released either way.
+  // to what it held, or where that fails, the part that was written gets
+  // a line end of its own and the reason tells what stays.  The lock is
+  // released either way.
   expected<void, history_failure> append(const history_name& name, std::string_view entry);
 
  private:
   history_file(const char* path, system::file reading, system::file appending)
       : path_(path), reading_(reading), appending_(appending) {}
+
+  // Ends the line of a failed append's part that cannot be cut back; the
+  // line for standard error that tells what stays.
+  std::string end_leftover_line(const history_name& name);
 
   // "corvane: cannot VERB corvane.dat REST: " and the system's reason.
   history_failure failure(history_failure::kind step, std::string_view verb, std::string_view rest = "") const;

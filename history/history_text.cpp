@@ -1,7 +1,5 @@
 #include "history/history_text.hpp"
 
-#include "history/result_lines.hpp"
-
 namespace corvane {
 namespace {
 
@@ -25,21 +23,74 @@ std::u16string cut_name(std::u16string units, std::size_t width, history_encodin
   return units;
 }
 
-bool is_rate_line(std::u16string_view head, std::size_t length) {
-  std::string field;
-  return result_value(head, length, field) && without_rate_marker(head.substr(0, name_width));
+// The name field ends in a rate marker, whatever follows it: a value that a
+// crash cut short, NUL debris, or nothing.
+bool is_rate_line(std::u16string_view head) { return without_rate_marker(head.substr(0, name_width)).has_value(); }
+
+// The units a value field and the blanks around it are made of.
+bool value_unit(char16_t u) { return u == u' ' || u == u'.' || u == u'E' || u == u'+' || u == u'-' || u == u'*' || (u >= u'0' && u <= u'9'); }
+
+// Whether `line` is the start of `pattern` (the name field and the blank
+// after it, where '#' stands for any digit), then the start of a value.  In
+// UTF-16 the last unit may be one that was torn and completed with a zero
+// byte: its low byte alone (little-endian) or its high byte alone.
+bool starts_like(std::u16string_view line, std::u16string_view pattern, bool utf16) {
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const char16_t u = line[i];
+    if (i >= pattern.size()) {
+      if (!value_unit(u)) return false;
+      continue;
+    }
+    const char16_t p = pattern[i];
+    if (p == u'#' ? u >= u'0' && u <= u'9' : u == p) continue;
+    const bool torn = utf16 && i + 1 == line.size() && p != u'#' && (u == (p & 0x00FF) || u == (p & 0xFF00));
+    if (!torn) return false;
+  }
+  return true;
+}
+
+// Whether a line is a part of the line a run appends under `name`, short of
+// its end: what a failed append leaves when it cannot be cut back.  A run
+// appends the name field (plain, or marked for copies: the digits of the
+// count are not known), one blank and a 15-unit field.
+bool torn_append(std::u16string_view line, std::size_t length, const std::u16string& name, history_encoding encoding) {
+  constexpr std::size_t full_line = name_width + 1 + 15;
+  if (length == 0 || length >= full_line || line.size() != length) return false;
+  const bool utf16 = is_utf16(encoding);
+  // A big-endian unit torn after its zero high byte is completed as NUL.
+  if (utf16 && line.back() == u'\0') line.remove_suffix(1);
+  if (starts_like(line, name + u' ', utf16)) return true;
+  const std::u16string trimmed(without_trailing_blanks(name));
+  for (std::size_t digits = 1; digits <= 10; ++digits) {
+    const std::size_t marker = 10 + digits;  // " [" digits " copies]"
+    std::u16string pattern(without_trailing_blanks(cut_name(trimmed, name_width - marker, encoding)));
+    pattern += u" [" + std::u16string(digits, u'#') + u" copies]";
+    pattern.resize(name_width, u' ');
+    if (starts_like(line, pattern + u' ', utf16)) return true;
+  }
+  return false;
 }
 
 }  // namespace
 
+std::u16string last_line_scanner::name_so_far() const {
+  const std::u16string& source = name_line_seen_ || last_rate_.empty() ? last_ : *without_rate_marker(last_rate_);
+  return cut_name(source, name_width, lines_.encoding());
+}
+
 void last_line_scanner::keep_last(void* context, const history_line& line) {
   auto& scanner = *static_cast<last_line_scanner*>(context);
-  if (is_rate_line(line.head, line.length)) {
+  if (is_rate_line(line.head)) {
     scanner.last_rate_.assign(line.head.substr(0, name_width));
+    return;
+  }
+  if (const std::u16string name = scanner.name_so_far();
+      torn_append(line.head, line.length, name, scanner.lines_.encoding())) {
+    scanner.last_ = name;  // the run that left it had this name
   } else {
     scanner.last_.assign(line.head);
-    scanner.name_line_seen_ = true;
   }
+  scanner.name_line_seen_ = true;
 }
 
 history_name last_line_scanner::name() {
@@ -47,9 +98,7 @@ history_name last_line_scanner::name() {
   history_name name;
   name.encoding = lines_.encoding();
   name.crlf = lines_.saw_line_end() ? lines_.last_line_end_crlf() : is_utf16(name.encoding);
-  const std::u16string& source =
-      name_line_seen_ || last_rate_.empty() ? last_ : *without_rate_marker(last_rate_);
-  name.units = cut_name(source, name_width, name.encoding);
+  name.units = name_so_far();
   return name;
 }
 
@@ -68,7 +117,8 @@ history_name rate_name(const history_name& name, std::int32_t copies) {
 }
 
 std::optional<std::u16string> without_rate_marker(std::u16string_view field) {
-  std::u16string_view name = without_trailing_blanks(field);
+  std::u16string_view name = field;
+  while (!name.empty() && (name.back() == u' ' || name.back() == u'\0')) name.remove_suffix(1);
   if (!name.ends_with(u" copies]")) return std::nullopt;
   name.remove_suffix(8);
   std::size_t digits = 0;

@@ -28,10 +28,12 @@ struct history_name {
 };
 
 // Reads a history file block by block and keeps what its last line says.
-// A rate line (a result of copies, its name marked " [N copies]") never
-// names the environment: the name comes from the last line that is no
-// rate line, and only a file of rate lines alone gives its last one's name,
-// without the marker.
+// A rate line (a result of copies, its name field marked " [N copies]",
+// whatever follows the field) never names the environment: the name comes
+// from the last line that is no rate line, and only a file of rate lines
+// alone gives its last one's name, without the marker.  Nor does the start
+// of a line that a run appends under the name so far, cut short where a
+// failed append could not be cut back: the name stays.
 class last_line_scanner {
  public:
   last_line_scanner() : lines_(kept, keep_last, this) {}
@@ -46,6 +48,8 @@ class last_line_scanner {
  private:
   static constexpr std::size_t kept = 100;  // enough of a line to tell a result line
   static void keep_last(void* scanner, const history_line& line);
+  // The name the lines so far give, in 50 units.
+  std::u16string name_so_far() const;
 
   history_lines lines_;
   std::u16string last_, last_rate_;
@@ -60,8 +64,8 @@ std::u16string rate_marker(std::int32_t copies);
 // the marker, blank-padded to 50 units.
 history_name rate_name(const history_name& name, std::int32_t copies);
 
-// The name field without a rate marker at its end, blank-padded to 50
-// units; nothing when it has none.
+// The name field without a rate marker at its end (blanks and NUL units
+// may follow the marker), blank-padded to 50 units; nothing when it has none.
 std::optional<std::u16string> without_rate_marker(std::u16string_view field);
 
 // The name as the console shows it: UTF-8, without its trailing blanks.

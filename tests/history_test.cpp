@@ -116,7 +116,14 @@ TEST(HistoryTest, ARateLineNeverNamesTheEnvironment) {
       {"a plain result after a rate line", rate_line("Box [2 copies]") + padded("Desk") + history_entry(1.0f) + "\n",
        "Desk"},
       {"a new name after rate lines", "Desk\n" + rate_line("Desk [2 copies]") + "New PC\n", "New PC"},
-      {"a marker without a value is a name", "Desk\nBox [2 copies]\n", "Box [2 copies]"},
+      {"a marker without a value is no name either", "Desk\nBox [2 copies]\n", "Desk"},
+      {"a value that a crash cut short", "Desk\n" + padded("Desk PC [4 copies]") + "   12", "Desk"},
+      {"a value that a crash cut short, then a line end", "Desk\n" + padded("Desk PC [4 copies]") + " 1\n", "Desk"},
+      {"NUL debris for the value", "Desk\n" + padded("Desk PC [4 copies]") + std::string(16, '\0'), "Desk"},
+      {"NUL debris in the field", "Desk\nDesk PC [4 copies]" + std::string(40, '\0') + "\n", "Desk"},
+      {"NUL debris, then a plain run's line",
+       "Desk\nDesk PC [4 copies]" + std::string(40, '\0') + "\n" + padded("Desk") + history_entry(1.0f) + "\n", "Desk"},
+      {"a marker, then a note", "Desk\n" + padded("Box [2 copies]") + " see the log\n", "Desk"},
       {"a marker without its number", "Desk\n" + rate_line("Box [copies]"), "Box [copies]"},
       {"UTF-16", utf16_file(u"B\u00fcro\r\n") + utf16_bytes(u"B\u00fcro [3 copies]" + std::u16string(34, u' ') +
                                                            u"    600.0000    \r\n"),
@@ -168,6 +175,13 @@ struct file_form {
   }
   std::string nuls(std::size_t units) const { return std::string(units * (is_utf16(encoding) ? 2 : 1), '\0'); }
 };
+
+// The file with a line end after what it holds, as a run ends the line of
+// a failed append that it cannot cut back.
+std::string after_line_end(const std::string& file, const history_name& name) {
+  const std::string last = file.substr(file.size() > tail_bytes_needed ? file.size() - tail_bytes_needed : 0);
+  return file + separator_before_append(name, last, file.size());
+}
 
 // The file as a run leaves it: what it held, then the new line.
 std::string after_append(const std::string& file, const std::string& entry) {
@@ -231,6 +245,63 @@ TEST(HistoryTest, TheNewLineTakesTheFilesForm) {
       {"a UTF-16 mark and a torn unit", utf16_file(u"") + "D", utf16_file(u"") + "D" + '\0' + utf16le.bytes("\n" + empty_name + "\n")},
   };
   for (const row& r : rows) EXPECT_EQ(after_append(r.file, entry), r.expected) << r.label;
+}
+
+// A failed append that cannot be cut back (an append-only file) leaves the
+// start of its line, ended by a line end or open.  That part never names a
+// later run, wherever it was cut, in every form of the file, for a plain
+// run and for copies; a later run's line after it reads back as before.
+TEST(HistoryTest, ThePartOfAFailedAppendIsNoName) {
+  const file_form forms[] = {
+      {"LF", history_encoding::bytes, false},
+      {"CR LF", history_encoding::bytes, true},
+      {"UTF-16LE with CR LF", history_encoding::utf16le, true},
+      {"UTF-16BE with LF", history_encoding::utf16be, false},
+  };
+  const std::string names[] = {"Workstation 7, gcc 12 -O2, -march=native", "Desk", std::string(50, 'N'), ""};
+  for (const file_form& form : forms) {
+    for (const std::string& environment : names) {
+      const std::string file = form.start() + form.bytes("Old\n" + environment + "\n");
+      const history_name name = name_of(file);
+      ASSERT_EQ(display_name(name), environment);
+      for (const int copies : {1, 4, 1024}) {
+        const history_name written = copies == 1 ? name : rate_name(name, copies);
+        const std::string line = encoded_line(written, history_entry(600.0f));
+        const std::size_t line_end = (form.crlf ? 2 : 1) * (is_utf16(form.encoding) ? 2 : 1);
+        for (std::size_t cut = 1; cut + line_end <= line.size(); ++cut) {
+          SCOPED_TRACE(std::string(form.label) + ", " + environment + ", copies " + std::to_string(copies) +
+                       ", cut after byte " + std::to_string(cut));
+          const std::string open = file + line.substr(0, cut);
+          EXPECT_EQ(name_of(open).units, name.units) << "the open part";
+          const std::string ended = after_line_end(open, name);
+          EXPECT_EQ(name_of(ended).units, name.units) << "the part with its line end";
+          EXPECT_EQ(name_of(after_append(ended, history_entry(1.0f))).units, name.units) << "a later run's line after it";
+        }
+      }
+    }
+  }
+}
+
+// A line that differs from the name so far is a new name, even where it
+// starts alike.  Only one that the name so far begins with, blank-padded,
+// is taken for a failed append's part: the name stays.
+TEST(HistoryTest, ANewNameIsNoPartOfAFailedAppend) {
+  const std::string desk = padded("Desk PC") + history_entry(600.0f) + "\n";
+  struct row {
+    const char* label;
+    std::string file, name;
+  };
+  const row rows[] = {
+      {"a longer name", desk + "Desk PC 2\n", "Desk PC 2"},
+      {"the same name and more", desk + "Desk PC, gcc 12\n", "Desk PC, gcc 12"},
+      {"a name that starts with a blank", desk + " Desk PC\n", " Desk PC"},
+      {"a marker that is no rate marker", desk + "Desk PC [fast]\n", "Desk PC [fast]"},
+      {"a blank line", desk + "\n", ""},
+      {"a line of blanks", desk + "   \n", ""},
+      {"the same name again", desk + "Desk PC\n", "Desk PC"},
+      {"the start of the name: taken for a part", desk + "Desk\n", "Desk PC"},
+  };
+  for (const row& r : rows) EXPECT_EQ(display_name(name_of(r.file)), r.name) << r.label;
 }
 
 // What a run copies, the next run copies again: the name survives its own

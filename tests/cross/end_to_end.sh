@@ -24,7 +24,7 @@ fail() {
 pass() { echo "ok: $*"; }
 
 work=$(mktemp -d)
-trap 'chattr -R -i "$work" 2>/dev/null; rm -rf "$work"' EXIT
+trap 'chattr -R -i -a "$work" 2>/dev/null; rm -rf "$work"' EXIT
 # bounded COMMAND...: runs COMMAND for at most five minutes; a run that
 # hangs is killed and named by its case's directory, so that the script
 # fails fast and says where.
@@ -287,6 +287,24 @@ if [[ -n "${FAULT_SHIM:-}" && "$(basename "${emulator[0]:-}")" == qemu-* ]]; the
   printf 'Desk\n' >"$dir/corvane.dat"
   run_with_faults "$dir" "$long"$'\n' FAULT_CORRUPT=pi.out "FAULT_CORRUPT_AT=$((pi_at + 5 + 9))"
   expect_status "a wrong result" 950 " Verification failed: decimal 10 of pi is wrong."
+  # An append-only history that a failed append cannot be cut back in.
+  dir=$(case_dir append-only-history)
+  printf 'Old\nDesk\n' >"$dir/corvane.dat"
+  if chattr +a "$dir/corvane.dat" 2>/dev/null; then
+    run_with_faults "$dir" "$long"$'\n' FAULT_SHORT_WRITE=corvane.dat
+    expect_status "a failed append in an append-only history" 912 " Error reading/writing benchmark file."
+    [[ "$err" == *"could not be cut back (Operation not permitted); its part of a line stays in corvane.dat as a line of its own"* ]] ||
+      fail "a failed append in an append-only history: standard error '$err'"
+    run "$dir" "$long"$'\n'
+    if [[ $status -ne 0 ]] || ! grep -q '^Benchmark value for Desk is ' <<<"$out"; then
+      fail "after a failed append in an append-only history: status $status, $(grep '^Benchmark' <<<"$out")"
+    elif [[ "$(tail -n 1 "$dir/corvane.dat" | head -c 50)" != "$(printf '%-50s' Desk)" ]]; then
+      fail "after a failed append in an append-only history: the last line is '$(tail -n 1 "$dir/corvane.dat")'"
+    else pass "the part of a failed append in an append-only history names nothing"; fi
+    chattr -a "$dir/corvane.dat"
+  else
+    echo "skip: an append-only corvane.dat: chattr +a is refused here"
+  fi
   [[ $(cat "$dir/corvane.dat") == Desk ]] || fail "a wrong result entered the history"
 else
   echo "skip: the failures that need the fault shim (FAULT_SHIM and qemu)"
@@ -333,6 +351,20 @@ history "LF" UTF-8 $'Old\nDesk\n' Desk "" $'\n'
 history "CR LF" UTF-8 $'Old\r\nDesk\r\n' Desk "" $'\r\n'
 history "no final line feed" UTF-8 $'Old\nDesk' Desk $'\n' $'\n'
 history "UTF-16LE" UTF-16LE $'Old\r\nB\xc3\xbcro PC\r\n' $'B\xc3\xbcro PC' "" $'\r\n'
+# A rate line whose value a crash cut short names nothing.
+torn_rate=$(printf '%-50s   12' 'Desk PC [4 copies]')
+history "a torn rate line" UTF-8 $'Old\nDesk\n'"$torn_rate" Desk $'\n' $'\n'
+history "a torn rate line in UTF-16LE" UTF-16LE $'Old\r\nDesk\r\n'"$torn_rate" Desk $'\r\n' $'\r\n'
+
+dir=$(case_dir torn-rate-line-nul)
+{ printf 'Desk\nDesk PC [4 copies]'; head -c 48 /dev/zero; } >"$dir/corvane.dat"
+run "$dir" "$long"$'\n'
+if [[ $status -ne 0 ]]; then fail "NUL debris after a rate marker: status $status"
+elif ! grep -q '^Benchmark value for Desk is ' <<<"$out"; then fail "NUL debris after a rate marker: $(grep '^Benchmark' <<<"$out")"
+elif [[ "$(tail -c 67 "$dir/corvane.dat" | head -c 50)" != "$(printf '%-50s' Desk)" ||
+        $(tail -c 67 "$dir/corvane.dat" | tr -d '\0' | wc -c) -ne 67 ]]; then
+  fail "NUL debris after a rate marker: the new line is '$(tail -c 67 "$dir/corvane.dat" | od -An -c | head -n 2)'"
+else pass "NUL debris after a rate marker names nothing"; fi
 
 echo "$failures failure(s)"
 [[ $failures -eq 0 ]]

@@ -111,6 +111,90 @@ TEST(HistoryFileTest, DebrisAtTheEndKeepsTheNameAndEveryByte) {
   }
 }
 
+// A rate line that a crash cut short, or whose value became NUL debris,
+// still names nothing: a plain run takes the name before it, and its own
+// line holds no NUL.
+TEST(HistoryFileTest, ATornRateLineNeverNamesTheEnvironment) {
+  const std::string marked = "Desk PC [4 copies]";
+  struct row {
+    const char* label;
+    std::string start;
+  };
+  const row rows[] = {
+      {"a value cut short", "Desk\n" + marked + std::string(50 - marked.size(), ' ') + "   1234.5"},
+      {"NUL debris in place of the value", "Desk\n" + marked + std::string(48, '\0')},
+      {"NUL debris, then a line end", "Desk\n" + marked + std::string(48, '\0') + "\n"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.label);
+    temp_dir dir;
+    write_file(dir / "corvane.dat", r.start);
+    const run_result run = run_corvane(dir.path(), long_run_input);
+    ASSERT_EQ(run.status, 0) << run.out;
+    const std::string value = general_real_field(expected_value(dir), 15, 7);
+    EXPECT_EQ(last_line(run), "Benchmark value for Desk is " + value);
+    const std::string file = read_file(dir / "corvane.dat");
+    ASSERT_TRUE(file.starts_with(r.start));
+    const std::string added = file.substr(r.start.size());
+    EXPECT_EQ(added, (r.start.ends_with("\n") ? "" : "\n") + ("Desk" + std::string(46, ' ') + " " + value + "\n"));
+  }
+}
+
+// An append-only history (chattr +a) cannot be cut back after a failed
+// append.  The part of the line that stays gets a line end where that can
+// be written, standard error tells what stays, and the next run still takes
+// the name before it.
+TEST(HistoryFileTest, APartOfALineThatCannotBeCutBackIsNoName) {
+  std::string near_limit;  // 100 KiB less a part of the new line
+  while (near_limit.size() < 100 * 1024 - 40) near_limit += "An old line of the history, kept as it is.\n";
+  near_limit.resize(100 * 1024 - 40);
+  const std::string line_start = "Desk" + std::string(46, ' ') + " ";
+  struct row {
+    const char* label;
+    std::string start;
+    run_options options;
+    std::string left, reason;
+  };
+  run_options file_size_limit, short_write;
+  file_size_limit.wrapper = {"bash", "-c", "ulimit -f 100 && exec \"$@\"", "wrapper"};
+  short_write.preload = CORVANE_FAULT_SHIM;
+  short_write.environment = {"FAULT_SHORT_WRITE=corvane.dat"};
+  const row rows[] = {
+      {"a file-size limit: the line end does not fit either", near_limit + "\nDesk\n", file_size_limit,
+       line_start.substr(0, 34),
+       "corvane: cannot append to corvane.dat: File too large\n"
+       "corvane: the failed append could not be cut back (Operation not permitted) nor its line ended (File too "
+       "large); its part of a line stays at the end of corvane.dat, and no later run takes it for the name"},
+      {"a full disk that frees again: the line is ended", "Old\nDesk\n", short_write, line_start.substr(0, 33) + "\n",
+       "corvane: cannot append to corvane.dat: No space left on device\n"
+       "corvane: the failed append could not be cut back (Operation not permitted); its part of a line stays in "
+       "corvane.dat as a line of its own, and no later run takes it for the name"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.label);
+    temp_dir dir;
+    const fs::path history = dir / "corvane.dat";
+    write_file(history, r.start);
+    const std::string attribute = "chattr +a '" + history.string() + "' 2>/dev/null";
+    if (std::system(attribute.c_str()) != 0) GTEST_SKIP() << "chattr +a is refused here (it needs root and ext4 or the like)";
+    struct append_only_guard {
+      fs::path file;
+      ~append_only_guard() { std::system(("chattr -a '" + file.string() + "'").c_str()); }
+    } guard{history};
+    const run_result failed = run_corvane(dir.path(), long_run_input, r.options);
+    expect_failure(failed, " Error reading/writing benchmark file.", 912, r.reason);
+    ASSERT_EQ(read_file(history), r.start + r.left) << "every byte stays, and the part of the line";
+
+    const run_result next = run_corvane(dir.path(), long_run_input);
+    ASSERT_EQ(next.status, 0) << next.err;
+    const std::string value = general_real_field(expected_value(dir), 15, 7);
+    EXPECT_EQ(last_line(next), "Benchmark value for Desk is " + value);
+    const std::string file = read_file(history);
+    ASSERT_TRUE(file.starts_with(r.start + r.left));
+    EXPECT_TRUE(file.ends_with("\n" + line_start + value + "\n")) << file.substr(r.start.size());
+  }
+}
+
 // The new line is on the disk before the run ends: the history file is
 // flushed after the append, and nothing is written to it after the flush.
 TEST(HistoryFileTest, TheAppendedLineIsFlushedToTheDisk) {

@@ -3,6 +3,9 @@
  *   FAULT_CLOSE=NAME   close() of NAME fails with EIO (the file is closed)
  *   FAULT_APPEND=NAME  open() of NAME with O_APPEND fails with EIO
  *   FAULT_WRITE=NAME   write() to NAME fails with ENOSPC
+ *   FAULT_SHORT_WRITE=NAME  the first write() to NAME writes only the first
+ *                      half of its bytes, the second fails with ENOSPC, and
+ *                      later ones work: a disk that fills and frees again
  *   FAULT_FSYNC=NAME   fsync() of NAME fails with EIO, as a disk that cannot
  *                      write the data through does
  *   FAULT_KILL=NAME    write() to NAME kills the process, before it when the
@@ -85,6 +88,15 @@ ssize_t write(int fd, const void* buffer, size_t size) {
   if (names_file(fd, "FAULT_WRITE")) {
     errno = ENOSPC;
     return -1;
+  }
+  if (names_file(fd, "FAULT_SHORT_WRITE")) {
+    static int writes = 0;
+    ++writes;
+    if (writes == 1 && size > 1) return real_write(fd, buffer, size / 2);
+    if (writes == 2) {
+      errno = ENOSPC;
+      return -1;
+    }
   }
   if (names_file(fd, "FAULT_CORRUPT") && getenv("FAULT_CORRUPT_AT")) {
     const off_t at = (off_t)atoll(getenv("FAULT_CORRUPT_AT"));
