@@ -179,7 +179,9 @@ TEST(HistoryFileTest, APartOfALineThatCannotBeCutBackIsNoName) {
     if (std::system(attribute.c_str()) != 0) GTEST_SKIP() << "chattr +a is refused here (it needs root and ext4 or the like)";
     struct append_only_guard {
       fs::path file;
-      ~append_only_guard() { std::system(("chattr -a '" + file.string() + "'").c_str()); }
+      ~append_only_guard() {
+        if (std::system(("chattr -a '" + file.string() + "'").c_str()) != 0) ADD_FAILURE() << "chattr -a failed";
+      }
     } guard{history};
     const run_result failed = run_corvane(dir.path(), long_run_input, r.options);
     expect_failure(failed, " Error reading/writing benchmark file.", 912, r.reason);
