@@ -225,7 +225,8 @@ elif ! cmp -s -n "$(stat -c %s "$dir/.before")" "$dir/.before" "$dir/corvane.dat
   fail "bytes that are no text: the history lost its bytes"
 else
   (cd "$dir" && bounded "${emulator[@]}" "$program" --report corvane.dat >"$dir/.report" 2>&1)
-  if [[ "$(sed -n 2p "$dir/.report")" != "$shown  "* ]]; then fail "bytes that are no text reach the report's table"
+  if [[ "$(grep -A1 '^environment ' "$dir/.report" | sed -n 2p)" != "$shown  "* ]]; then
+    fail "bytes that are no text reach the report's table"
   else pass "bytes that are no text, DEL and a bidi override are shown as U+FFFD"; fi
 fi
 

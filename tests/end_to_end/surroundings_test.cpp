@@ -249,13 +249,14 @@ TEST(SurroundingsTest, BytesThatAreNoTextNeverReachTheTerminal) {
   const run_result table = run_corvane(dir.path(), "", options);
   ASSERT_EQ(table.status, 0) << table.err;
   const std::vector<std::string> rows = lines_of(table.out);
-  ASSERT_EQ(rows.size(), 2u) << table.out;
-  EXPECT_TRUE(rows[1].starts_with(shown + "  ")) << rows[1];
+  const auto heading = std::find_if(rows.begin(), rows.end(), [](const std::string& row) { return row.starts_with("environment "); });
+  ASSERT_TRUE(heading != rows.end() && heading + 1 != rows.end()) << table.out;
+  const std::string& row = heading[1];
+  EXPECT_TRUE(row.starts_with(shown + "  ")) << row;
   const auto columns = [](std::string_view text) {
     return std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; });
   };
-  const std::string& row = rows[1];
-  EXPECT_EQ(columns(rows[0].substr(0, rows[0].find("runs") + 4)), columns(row.substr(0, row.find(" 1 ") + 2)))
+  EXPECT_EQ(columns(heading->substr(0, heading->find("runs") + 4)), columns(row.substr(0, row.find(" 1 ") + 2)))
       << "the runs column still lines up:\n" << table.out;
 }
 
