@@ -90,7 +90,7 @@ expected<void, history_failure> history_file::append(const history_name& name, s
     // No part of a line may stay open: the next line would continue it.
     const auto now = system::size_of(appending_);
     const bool grown = !now || *now != *size;  // nothing reaches a file opened for reading alone
-    if (grown && !system::truncate_to(appending_, *size)) failed->reason += "\n" + end_leftover_line(name);
+    if (grown && !system::truncate_to(appending_, *size)) failed->reason.append("\n").append(end_leftover_line(name));
   } else if (!system::flush_to_disk(appending_)) {
     failed = failure(history_failure::read, "flush", " to the disk");
   }
