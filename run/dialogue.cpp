@@ -6,15 +6,6 @@
 #include "text/free_form.hpp"
 
 namespace corvane {
-namespace {
-
-// The count before the first answer, which no prompt tells: a first answer
-// of only a comma or a slash leaves the count as it was, so this is the
-// count that such a run computes.
-constexpr std::int32_t count_before_any_answer = 64000;
-
-}  // namespace
-
 std::vector<std::string> help_text() {
   const std::string history = history_file_name;
   return {

@@ -14,6 +14,11 @@ namespace corvane {
 
 inline constexpr std::int32_t min_digits = 4;
 
+// The count before the first answer, which no prompt tells: a first answer
+// of only a comma or a slash leaves the count as it was, so this is the
+// count that such a run computes.
+inline constexpr std::int32_t count_before_any_answer = 64000;
+
 std::vector<std::string> help_text();
 std::string prompt_text(std::int32_t max_digits);
 std::string too_large_line(std::int32_t max_digits);

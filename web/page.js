@@ -142,15 +142,13 @@ async function showHistory() {
   }
   const text = new TextDecoder().decode(historyBytes);
   $('history-text').textContent = text || '(empty: the first run starts it under the name above)';
-  const link = $('history-download');
-  if (link.href.startsWith('blob:')) URL.revokeObjectURL(link.href);
-  link.href = URL.createObjectURL(new Blob([historyBytes], { type: 'text/plain;charset=utf-8' }));
+  pointAt($('history-download'), 'href', historyBytes, 'text/plain;charset=utf-8');
 }
 
 // ---- The digit count, the copies and the name
 
 let acceptedCount = null;  // the helper's answer for the count typed
-let previousCount = 64000;  // kept by a comma or slash before any digit, as on the console
+let previousCount = -1;  // kept by a comma or slash before any digit, as on the console (-1: none yet)
 
 async function checkCount() {
   const answer = await helper.call('count', $('digits').value, previousCount);
@@ -249,10 +247,8 @@ async function run(form) {
       seconds: (Math.max(...results.map((r) => r.end)) - Math.min(...results.map((r) => r.start))) / 1000,
     };
     const resultFile = results[0].resultFile;
-    const link = $('pi-out');
-    if (link.href.startsWith('blob:')) URL.revokeObjectURL(link.href);
-    link.href = URL.createObjectURL(new Blob([resultFile], { type: 'text/plain' }));
-    link.hidden = false;
+    pointAt($('pi-out'), 'href', resultFile, 'text/plain');
+    $('pi-out').hidden = false;
 
     if (form.copies > 1) {
       const check = await helper.call('crossCheck', results.map((r) => r.words), form.workingWords);
@@ -335,6 +331,7 @@ async function compare() {
   if ($('with-own').checked) files.push({ name: 'this browser', bytes: historyBytes });
   $('report-table').replaceChildren();
   $('report-chart').hidden = true;
+  $('report-downloads').hidden = true;
   $('report-console').hidden = true;
   if (!files.length) {
     show('report-message', '');
@@ -353,14 +350,22 @@ async function compare() {
 }
 
 
+// Points an element's address (src or href) at a new Blob of `content`.
+function pointAt(element, attribute, content, type) {
+  if (element[attribute].startsWith('blob:')) URL.revokeObjectURL(element[attribute]);
+  element[attribute] = URL.createObjectURL(new Blob([content], { type }));
+}
+
 // The report's table (from its CSV), its chart and its console form.
 function showReport(report) {
   show('report-message', '');
   showTable(report.csv);
   const chart = $('report-chart');
-  if (chart.src.startsWith('blob:')) URL.revokeObjectURL(chart.src);
-  chart.src = URL.createObjectURL(new Blob([report.chart], { type: 'image/svg+xml' }));
+  pointAt(chart, 'src', report.chart, 'image/svg+xml');
   chart.hidden = false;
+  pointAt($('report-chart-download'), 'href', report.chart, 'image/svg+xml');
+  pointAt($('report-csv-download'), 'href', report.csv, 'text/csv');
+  $('report-downloads').hidden = false;
   $('report-text').textContent = report.table;
   $('report-console').hidden = false;
 }

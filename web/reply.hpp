@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "web/json_text.hpp"
+
 namespace corvane::web {
 
 class reply {
@@ -28,9 +30,6 @@ class reply {
 // Keeps `text` as the answer to hand over and returns its first byte.
 const char* hand_over(std::string text);
 
-// A text as a JSON string literal: UTF-8 passed through, control
-// characters escaped, a byte that is no UTF-8 as U+FFFD.
-std::string json_string(std::string_view text);
 
 }  // namespace corvane::web
 

@@ -46,10 +46,11 @@ history_name name_of(std::string_view history) {
 }  // namespace
 
 // The count typed in the page, read as the console reads it; a comma or a
-// slash before any digit keeps `previous`.
+// slash before any digit keeps `previous`, the count read before (none
+// when it is below 0: the console's count before any answer then).
 extern "C" EMSCRIPTEN_KEEPALIVE const char* corvane_count(const char* typed, std::int32_t previous) {
   input_stream in(std::string(typed) + "\n");
-  std::int32_t count = previous;
+  std::int32_t count = previous < 0 ? count_before_any_answer : previous;
   web::reply answer;
   if (read_count(in, count) == read_outcome::failed) return answer.flag("ok", false).text("message", "Invalid value specified.").hand_over();
   answer.number("entered", count);

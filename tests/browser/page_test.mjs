@@ -264,7 +264,7 @@ test('the digit count is read as the console reads it, with a clear message for 
   await page.context().close();
 });
 
-test('comparing two histories shows the native report\'s table and a chart', async () => {
+test('comparing two histories shows and downloads the native report\'s table and chart', async () => {
   const desk = 'Desk PC\n' + ['86634.05', '86375.33', '86116.61'].map((v) => 'Desk PC'.padEnd(50) + ' ' + v.padStart(11) + '    \n').join('') +
     'Desk PC [15 copies]'.padEnd(50) + ' ' + '1290871.'.padStart(11) + '    \n' +
     '<b>Laptop & "co"</b>, ok\n' + '<b>Laptop & "co"</b>, ok'.padEnd(50) + ' ' + '0.3932160E+08'.padStart(15) + '\n';
@@ -282,6 +282,8 @@ test('comparing two histories shows the native report\'s table and a chart', asy
   equal(csv.status, 0, 'status of the host program\'s report');
   const expected = parseCsv(Buffer.from(csv.stdout, 'latin1').toString('utf8'));
   const tableText = Buffer.from(host('', ['--report', ...paths]).stdout, 'latin1').toString('utf8');
+  const chartRun = host('', ['--report', '--chart', 'chart.svg', ...paths]);
+  const chart = readFileSync(join(chartRun.dir, 'chart.svg'));
 
   const page = await openPage();
   await page.setInputFiles('#histories', paths);
@@ -291,6 +293,10 @@ test('comparing two histories shows the native report\'s table and a chart', asy
   equal(JSON.stringify(shown), JSON.stringify(expected), 'the page\'s table against corvane --report --csv');
   equal(await text(page, 'report-text'), tableText, 'the console form against corvane --report');
   await page.waitForFunction(() => document.getElementById('report-chart').naturalWidth > 0);
+  check(Buffer.compare(await downloaded(page, '#report-csv-download'), Buffer.from(csv.stdout, 'latin1')) === 0,
+    'the CSV download against corvane --report --csv');
+  check(Buffer.compare(await downloaded(page, '#report-chart-download'), chart) === 0,
+    'the chart download against corvane --report --chart');
   await page.context().close();
 });
 
