@@ -51,14 +51,15 @@ float rate_value(std::int32_t copies, std::int32_t accepted_digits, float run_du
   return to_binary32(copies) * benchmark_value(accepted_digits, run_duration);
 }
 
-expected<void> update_history(std::int32_t accepted_digits, float run_duration, std::int32_t copies) {
+expected<void> update_history(std::int32_t accepted_digits, const measured_time& time, std::int32_t copies) {
+  const float run_duration = time.seconds;
   if (!history_due(run_duration)) {
     console_line(short_run_notice());
     return {};
   }
   const float value =
       copies == 1 ? benchmark_value(accepted_digits, run_duration) : rate_value(copies, accepted_digits, run_duration);
-  if (const auto warning = disturbed_clock_warning()) error_line(*warning);
+  if (const auto warning = disturbed_clock_warning(time)) error_line(*warning);
   auto file = history_file::open(history_file_name, tell_waiting);
   if (!file) return run_failure_of(file.error());
   const auto environment = file->read_name();

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "run/timing.hpp"
 #include "status/expected.hpp"
 
 namespace corvane {
@@ -24,6 +25,7 @@ float rate_value(std::int32_t copies, std::int32_t accepted_digits, float run_du
 
 // A failure of the history file is the run's, with its own status.  A run
 // of several copies records its rate value under the name marked " [N copies]".
-expected<void> update_history(std::int32_t accepted_digits, float run_duration, std::int32_t copies = 1);
+// The warning of a disturbed clock goes to standard error first.
+expected<void> update_history(std::int32_t accepted_digits, const measured_time& time, std::int32_t copies = 1);
 
 }  // namespace corvane

@@ -193,31 +193,33 @@ failure leave_to_process_end(std::unique_ptr<copy_team> team, failure f) {
   return f;
 }
 
-// After the copies: the clock stops at the last copy's end, then the
-// trailer, π's block, the comparison of π and the closing step.
-expected<void> finish_copies(const word_counts& counts, std::int32_t copies, std::int32_t threads_running,
-                             const std::vector<std::unique_ptr<copy_state>>& states, coordinator& watch,
-                             record_file& timing_file, record_file& result_file) {
-  auto last_end = states[0]->ended_at;
+// The copies' own spans: the last end, and the fastest and the slowest duration.
+struct copy_times {
+  clock_type::time_point last_end;
   float fastest = 0, slowest = 0;
-  for (const auto& state : states) {
-    last_end = std::max(last_end, state->ended_at);
-    const float own = std::chrono::duration<float>(state->ended_at - state->started_at).count();
-    fastest = fastest == 0 ? own : std::min(fastest, own);
-    slowest = std::max(slowest, own);
-  }
-  clock_stop_at(last_end, threads_running);
-  if (auto written = timing_trailer(timing_file); !written) return written;
-  console_line(copy_durations_line(fastest, slowest));
+};
 
-  const copy_arrays& first = *states[0]->arrays;
+copy_times times_of(const std::vector<std::unique_ptr<copy_state>>& states) {
+  copy_times times{states[0]->ended_at};
+  for (const auto& state : states) {
+    times.last_end = std::max(times.last_end, state->ended_at);
+    const float own = std::chrono::duration<float>(state->ended_at - state->started_at).count();
+    times.fastest = times.fastest == 0 ? own : std::min(times.fastest, own);
+    times.slowest = std::max(times.slowest, own);
+  }
+  return times;
+}
+
+// After the trailer: π's block from copy 1, the comparison of π and the closing step.
+expected<void> finish_copies(const word_counts& counts, std::int32_t copies, const measured_time& time,
+                             coordinator& watch, const copy_arrays& first, record_file& result_file) {
   if (auto written = write_block(result_file, false, pi_block_prefix, first.r5.data(), counts.result_words); !written)
     return written;
   watch.compare(&machin_arrays::r5, "pi");
   if (const difference& d = watch.found(); d.copy != 0)
     return run_failure(status_verification_failed, copy_difference_text(d.copy, d.value, d.word));
   if (auto verified = verify_result(result_file, counts.accepted_digits); !verified) return verified;
-  return update_history(counts.accepted_digits, run_duration(), copies);
+  return update_history(counts.accepted_digits, time, copies);
 }
 
 }  // namespace
@@ -250,11 +252,12 @@ expected<void> run_copies(const word_counts& counts, std::int32_t requested, boo
   if (auto written = timing_header(timing_file, n); !written) return fail(std::move(written));
   const copy_arrays& first = *states[0]->arrays;
   int done = started;
+  clock_span span;
   for (const series_scene& scene : series_scenes) {
     console_line(free_form({scene.console_line}));
     if (done == started) {
       team->ready.wait();  // every copy bound to its processor and at the gate
-      clock_start();
+      span = clock_start();
       team->start.count_down();
     }
     show_expansion_length(lengths[done]);
@@ -268,7 +271,11 @@ expected<void> run_copies(const word_counts& counts, std::int32_t requested, boo
   }
   for (const pass_scene& scene : pass_scenes) console_line(free_form({scene.console_line}));
   for (std::thread& thread : team->threads) thread.join();
-  return finish_copies(counts, copies, std::min(copies, available), states, watch, timing_file, result_file);
+  const copy_times times = times_of(states);
+  const measured_time time = clock_stop_at(span, times.last_end, std::min(copies, available));
+  if (auto written = timing_trailer(timing_file, time); !written) return written;
+  console_line(copy_durations_line(times.fastest, times.slowest));
+  return finish_copies(counts, copies, time, watch, first, result_file);
 }
 
 }  // namespace corvane

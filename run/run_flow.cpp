@@ -41,9 +41,10 @@ expected<void> run_one(const word_counts& counts, bool show_progress) {
 
   if (auto written = timing_header(timing_file, n); !written) return written;
   bool first = true;
+  clock_span span;
   for (const series_scene& scene : series_scenes) {
     console_line(free_form({scene.console_line}));
-    if (first) clock_start();
+    if (first) span = clock_start();
     compute_series(scene.arctan, n, show_progress);
     const word* result = (numbers.*scene.arctan.result).data();
     if (auto written = write_block(result_file, first, scene.block_prefix, result, counts.result_words); !written)
@@ -54,14 +55,14 @@ expected<void> run_one(const word_counts& counts, bool show_progress) {
     console_line(free_form({scene.console_line}));
     take_pi_pass(numbers, scene.pass, n);
   }
-  clock_stop();
-  if (auto written = timing_trailer(timing_file); !written) return written;
+  const measured_time time = clock_stop(span);
+  if (auto written = timing_trailer(timing_file, time); !written) return written;
 
   if (auto written = write_block(result_file, false, pi_block_prefix, numbers.r5.data(), counts.result_words);
       !written)
     return written;
   if (auto verified = verify_result(result_file, counts.accepted_digits); !verified) return verified;
-  return update_history(counts.accepted_digits, run_duration());
+  return update_history(counts.accepted_digits, time);
 }
 
 }  // namespace

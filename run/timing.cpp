@@ -11,11 +11,6 @@
 namespace corvane {
 namespace {
 
-std::chrono::steady_clock::time_point clock_started;
-float measured_seconds = 0.0f;
-double cpu_started = 0, cpu_used = 0;  // the process's processor time
-int cpu_threads = 1;                    // the threads it was shared by
-
 // The platform's date-and-time text, Www Mmm dd hh:mm:ss yyyy.
 std::string date_time_text(const std::tm& local) {
   char text[64];
@@ -53,27 +48,25 @@ expected<void> timing_header(record_file& timing_file, std::int32_t working_word
   return write_record(timing_file, start_record(start));
 }
 
-void clock_start() {
-  cpu_started = system::process_cpu_seconds();
-  clock_started = std::chrono::steady_clock::now();
+clock_span clock_start() {
+  const double cpu_started = system::process_cpu_seconds();
+  return {std::chrono::steady_clock::now(), cpu_started};
 }
 
-void clock_stop() { clock_stop_at(std::chrono::steady_clock::now(), 1); }
+measured_time clock_stop(const clock_span& span) { return clock_stop_at(span, std::chrono::steady_clock::now(), 1); }
 
-void clock_stop_at(std::chrono::steady_clock::time_point end, int threads) {
-  const std::chrono::duration<double> elapsed = end - clock_started;
-  measured_seconds = static_cast<float>(elapsed.count());
-  cpu_used = system::process_cpu_seconds() - cpu_started;
-  cpu_threads = threads;
+measured_time clock_stop_at(const clock_span& span, std::chrono::steady_clock::time_point end, int threads) {
+  const std::chrono::duration<double> elapsed = end - span.started;
+  const float seconds = static_cast<float>(elapsed.count());
+  const double cpu_used = system::process_cpu_seconds() - span.cpu_started;
+  return {seconds, seconds > 0.0f ? cpu_used / (threads * static_cast<double>(seconds)) : 1.0};
 }
 
-expected<void> timing_trailer(record_file& timing_file) {
+expected<void> timing_trailer(record_file& timing_file, const measured_time& time) {
   const std::string end = local_time_of_day();
   if (auto written = write_record(timing_file, end_record(end)); !written) return written;
-  return write_record(timing_file, duration_record(measured_seconds));
+  return write_record(timing_file, duration_record(time.seconds));
 }
-
-float run_duration() { return measured_seconds; }
 
 std::string disturbed_clock_text(double share, float seconds) {
   char text[256];
@@ -84,11 +77,9 @@ std::string disturbed_clock_text(double share, float seconds) {
   return text;
 }
 
-std::optional<std::string> disturbed_clock_warning() {
-  if (!(measured_seconds > 0.0f)) return std::nullopt;
-  const double share = cpu_used / (cpu_threads * static_cast<double>(measured_seconds));
-  if (share >= 0.9) return std::nullopt;
-  return disturbed_clock_text(share, measured_seconds);
+std::optional<std::string> disturbed_clock_warning(const measured_time& time) {
+  if (!(time.seconds > 0.0f) || time.cpu_share >= 0.9) return std::nullopt;
+  return disturbed_clock_text(time.cpu_share, time.seconds);
 }
 
 }  // namespace corvane

@@ -24,27 +24,38 @@ std::string duration_record(float seconds);
 // Writes the dimension and start-time records.
 expected<void> timing_header(record_file& timing_file, std::int32_t working_words);
 
-// Start and stop of the measured span, on a steady clock: a run across
-// midnight or a clock adjustment is still measured right.
-void clock_start();
-void clock_stop();
+// The measured span under way, on a steady clock: a run across midnight or
+// a clock adjustment is still measured right.
+struct clock_span {
+  std::chrono::steady_clock::time_point started;
+  double cpu_started;  // the process's processor time at the start
+};
 
-// The stop of a span that ended at `end`, for copies that each record their
-// own end; `threads` is how many threads the process time is shared by.
-void clock_stop_at(std::chrono::steady_clock::time_point end, int threads);
+// What the clock measured.
+struct measured_time {
+  float seconds;     // the run duration, in binary32
+  double cpu_share;  // the process's processor time over threads × seconds: 1 for a span of the processor alone
+};
+
+// Starts the span.
+clock_span clock_start();
+
+// Stops it now, for a computation on one thread.
+measured_time clock_stop(const clock_span& span);
+
+// Stops it at `end`, for copies that each record their own end; `threads`
+// is how many threads the process time is shared by.
+measured_time clock_stop_at(const clock_span& span, std::chrono::steady_clock::time_point end, int threads);
 
 // Writes the end-time and duration records.
-expected<void> timing_trailer(record_file& timing_file);
-
-// Seconds from clock_start to clock_stop, in binary32.
-float run_duration();
+expected<void> timing_trailer(record_file& timing_file, const measured_time& time);
 
 // The warning for a computation that had the processor for only `share`
 // (0..1) of its measured `seconds`: another load or a stop took the rest.
 std::string disturbed_clock_text(double share, float seconds);
 
-// That warning for this run, when its process time was below 90 % of the
-// measured duration; nothing for an undisturbed run.
-std::optional<std::string> disturbed_clock_warning();
+// That warning, when the processor time was below 90 % of a measured
+// duration; nothing for an undisturbed run or a span too short to judge.
+std::optional<std::string> disturbed_clock_warning(const measured_time& time);
 
 }  // namespace corvane

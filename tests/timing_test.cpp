@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <limits>
+#include <string>
+
 #include "run/run_flow.hpp"
+#include "system/system.hpp"
 
 namespace corvane {
 namespace {
@@ -53,6 +58,67 @@ TEST(TimingTest, TheWarningOfADisturbedClock) {
             "corvane: the computation ran only 71 % of the measured 6.98 s (the machine was busy or the process was "
             "stopped); this value understates the machine");
   EXPECT_TRUE(disturbed_clock_text(0.0, 250.0f).starts_with("corvane: the computation ran only 0 % of the measured 250.00 s ("));
+}
+
+// The warning of a measured time: none while the computation had the
+// processor for 90 % of the span or more, and none for a span too short or
+// too strange to judge.
+TEST(TimingTest, WhenTheClockCountsAsDisturbed) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct row {
+    measured_time time;
+    const char* warning;  // its beginning; nullptr: none
+  };
+  const row rows[] = {
+      {{10.0f, 1.0}, nullptr},
+      {{10.0f, 0.9}, nullptr},
+      {{10.0f, 1.7}, nullptr},  // a share above 1: other threads of the process
+      {{10.0f, 0.8999}, "corvane: the computation ran only 89 % of the measured 10.00 s ("},
+      {{6.98f, 0.714}, "corvane: the computation ran only 71 % of the measured 6.98 s ("},
+      {{250.0f, 0.0}, "corvane: the computation ran only 0 % of the measured 250.00 s ("},
+      {{0.0f, 0.0}, nullptr},
+      {{-1.0f, 0.0}, nullptr},
+      {{nan, 0.0}, nullptr},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(std::to_string(r.time.seconds) + " s, share " + std::to_string(r.time.cpu_share));
+    const auto warning = disturbed_clock_warning(r.time);
+    if (!r.warning) {
+      EXPECT_FALSE(warning) << *warning;
+    } else {
+      ASSERT_TRUE(warning);
+      EXPECT_TRUE(warning->starts_with(r.warning)) << *warning;
+    }
+  }
+}
+
+// The share is the process's processor time over the threads that shared
+// it and the measured seconds.  Spans that began in the past, with their
+// processor time taken back by what they claim was used, show it without
+// waiting: the test itself uses next to none.
+TEST(TimingTest, TheShareOfTheProcessorIsSplitAmongTheThreads) {
+  const auto now = std::chrono::steady_clock::now();
+  const double cpu = system::process_cpu_seconds();
+  struct row {
+    double seconds_ago, cpu_used;
+    int threads;
+    double share;
+  };
+  for (const row& r : {row{2, 0, 1, 0.0}, row{2, 2, 1, 1.0}, row{2, 4, 2, 1.0}, row{2, 2, 4, 0.25}, row{4, 3, 1, 0.75}}) {
+    const clock_span span{now - std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                    std::chrono::duration<double>(r.seconds_ago)),
+                          cpu - r.cpu_used};
+    const measured_time time = clock_stop_at(span, now, r.threads);
+    EXPECT_FLOAT_EQ(time.seconds, static_cast<float>(r.seconds_ago));
+    EXPECT_NEAR(time.cpu_share, r.share, 0.05) << r.seconds_ago << " s ago, " << r.threads << " threads";
+  }
+}
+
+TEST(TimingTest, AStopAtTheStartIsAnUndisturbedSpanOfNoLength) {
+  const clock_span span = clock_start();
+  const measured_time time = clock_stop_at(span, span.started, 1);
+  EXPECT_EQ(time.seconds, 0.0f);
+  EXPECT_FALSE(disturbed_clock_warning(time));
 }
 
 }  // namespace
