@@ -13,7 +13,7 @@ expected<record_file, std::string> record_file::open(const char* name, const rec
   if (other && system::same_file(*file, other->file_))
     return refuse("corvane: pi.tst and pi.out are one file, so each would overwrite the other");
   // Taken before either file is emptied; the process end releases it.
-  if (!system::try_lock(*file)) return refuse(std::string(output_files_busy));
+  if (!system::try_lock(*file)) return refuse("corvane: another run is using pi.tst and pi.out in this directory");
   return record_file(name, *file);
 }
 

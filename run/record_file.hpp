@@ -47,9 +47,6 @@ class record_file {
   std::uint64_t written_ = 0;
 };
 
-// The line that tells another run holds the output files.
-inline constexpr std::string_view output_files_busy = "corvane: another run is using pi.tst and pi.out in this directory";
-
 // Writes text to the file; a failed write is the run's "Write error." (903),
 // the same for either file, with the system's reason.
 expected<void> write_record_text(record_file& file, std::string_view text);

@@ -16,7 +16,6 @@
 #include <regex>
 #include <thread>
 
-#include "run/record_file.hpp"
 #include "tests/end_to_end/e2e.hpp"
 
 namespace corvane::test {
@@ -138,7 +137,7 @@ TEST(SurroundingsTest, ASecondRunInTheSameDirectoryIsRefused) {
   while (lines_of(read_file(dir / "pi.tst")).size() < 2) std::this_thread::sleep_for(20ms);
   const run_result second = run_corvane(dir.path(), long_run_input);
   run.join();
-  expect_failure(second, " Error opening pi.tst", 1000, std::string(output_files_busy));
+  expect_failure(second, " Error opening pi.tst", 1000, "corvane: another run is using pi.tst and pi.out in this directory");
   EXPECT_FALSE(computed(second));
   EXPECT_LT(second.seconds, 1.0) << "refused at once";
   EXPECT_EQ(first.status, 0) << first.out << first.err;  // verified: its files were its own
