@@ -111,6 +111,7 @@ bool named_after(std::string_view single, std::string_view base, std::size_t mar
   if (single == base) return true;
   if (base.empty() || single.size() <= base.size() || !single.starts_with(base)) return false;
   const std::size_t blanks = single.substr(base.size()).find_first_not_of(' ');
+  if (blanks == std::string_view::npos) return false;  // no name ends in blanks
   // The cut leaves out at most the three last bytes of a character, and the
   // blanks before it go with the trailing blanks.
   return base.size() + blanks + marker + 3 >= 50;
