@@ -73,6 +73,16 @@ TEST(ReportEndToEndTest, TheTableAndItsExports) {
             "|---|---:|---:|---:|---:|---:|---:|---:|---:|\n"
             "| Desk, \"fast\" \\[2 copies\\] | 1 | 1200.000 | 1200.000 | 1200.000 | 0.00% | 1.000 | 600.0000 | \u00D71.94 |\n");
   EXPECT_EQ(report(dir, {"--csv", "--markdown"}).status, 2);
+  // Rendered, the two kinds are two tables.
+  if (std::system("command -v cmark-gfm >/dev/null 2>&1") == 0) {
+    write_file(dir / "report.md", markdown.out);
+    const std::string render = "cd '" + dir.path().string() + "' && timeout 60 cmark-gfm --extension table report.md > report.html";
+    ASSERT_EQ(std::system(render.c_str()), 0);
+    const std::string html = read_file(dir / "report.html");
+    std::size_t tables = 0;
+    for (std::size_t at = 0; (at = html.find("<table>", at)) != std::string::npos; ++at) ++tables;
+    EXPECT_EQ(tables, 2u) << html;
+  }
 }
 
 TEST(ReportEndToEndTest, TheChartIsWellFormedSvg) {
