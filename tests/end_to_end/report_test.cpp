@@ -206,6 +206,39 @@ TEST(ReportEndToEndTest, ExtremeValuesAreReported) {
   }
 }
 
+// Names no console would write: bytes that are no UTF-8 (a CP850 console's,
+// lone bytes, an overlong form, a CESU surrogate, a cut sequence) and the
+// non-characters U+FFFE and U+FFFF, from a byte file and from UTF-16 (with
+// a lone surrogate too).
+void write_hostile_histories(const temp_dir& dir) {
+  const std::vector<std::string> names = {"CP850 caf\x82 \x81" "ber", "lone \x80", "lone \x85",     "overlong \xC0\xBC",
+                                          "CESU \xED\xA0\x80",     "non \xEF\xBF\xBE \xEF\xBF\xBF", "cut \xE4\xB8"};
+  std::string bytes;
+  for (std::size_t i = 0; i < names.size(); ++i) bytes += result(names[i], std::to_string(100 + i) + ".0000") + "\n";
+  write_file(dir / "bytes.dat", bytes);
+  std::u16string line = u"U16 \uFFFE \uFFFF";
+  line += static_cast<char16_t>(0xD800);
+  line += u" half";
+  line.resize(50, u' ');
+  for (const char c : result("x", "99.00000").substr(50)) line += static_cast<char16_t>(c);  // the blank and the value
+  write_file(dir / "utf16.dat", utf16_file(line + u"\r\n"));
+}
+
+TEST(ReportEndToEndTest, TheChartIsWellFormedForAnyName) {
+  if (std::system("command -v xmllint >/dev/null 2>&1") != 0) GTEST_SKIP() << "needs xmllint (Debian: libxml2-utils)";
+  temp_dir dir;
+  write_hostile_histories(dir);
+  const run_result r = report(dir, {"--report", "--chart", "chart.svg", "bytes.dat", "utf16.dat"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string svg = read_file(dir / "chart.svg");
+  EXPECT_EQ(svg.find("\xEF\xBF\xBE"), std::string::npos) << "U+FFFE is no XML character";
+  EXPECT_EQ(svg.find("\xEF\xBF\xBF"), std::string::npos) << "U+FFFF is no XML character";
+  EXPECT_NE(svg.find(">CP850 caf\xEF\xBF\xBD \xEF\xBF\xBD" "ber</text>"), std::string::npos) << "a byte that is no UTF-8 is U+FFFD";
+  EXPECT_NE(svg.find(">U16 \xEF\xBF\xBD \xEF\xBF\xBD\xEF\xBF\xBD half</text>"), std::string::npos) << svg;
+  const std::string check = "timeout 60 xmllint --noout '" + (dir / "chart.svg").string() + "' 2>&1";
+  EXPECT_EQ(std::system(check.c_str()), 0) << svg;
+}
+
 // The text that HTML shows: without comments, the entities that cmark-gfm
 // writes replaced.
 std::string unescaped_html(std::string text) {
