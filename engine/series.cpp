@@ -8,7 +8,12 @@ namespace corvane {
 // accurate enough that rounding it once more gives the correctly rounded
 // binary32 logarithm for every argument this program takes.
 float natural_log(float x) { return static_cast<float>(std::log(static_cast<double>(x))); }
+
+namespace {
+
 float decimal_log(float x) { return static_cast<float>(std::log10(static_cast<double>(x))); }
+
+}  // namespace
 
 expansion_map expansion_map_for(std::int32_t n, std::int32_t a) {
   const float log_scale = 1.0f / natural_log(to_binary32(a));

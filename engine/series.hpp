@@ -9,9 +9,8 @@
 
 namespace corvane {
 
-// Binary32 logarithms, correctly rounded.
+// The binary32 natural logarithm, correctly rounded.
 float natural_log(float x);
-float decimal_log(float x);
 
 // ln 10 written to seven places: the binary32 value nearest to 2.302585,
 // which is 2.3025848865509033, one unit below the binary32 value nearest to

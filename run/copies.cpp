@@ -143,17 +143,18 @@ class coordinator {
   difference found_;
 };
 
+// The console line of the fastest and the slowest copy's own duration.
+std::string copy_durations_line(float fastest, float slowest) {
+  std::string line = "Copies took from ";  // appended: gcc 12 warns falsely on "..." + string
+  return line.append(general_real_field(fastest, duration_field)).append(" to ").append(general_real_field(slowest, duration_field)).append(" seconds");
+}
+
 }  // namespace
 
 std::string copies_line(std::int32_t copies, std::int32_t processors) {
   if (copies == 1) return free_form({copies, " copy runs on a processor of its own."});
   if (copies <= processors) return free_form({copies, " copies run at once, each on a processor of its own."});
   return free_form({copies, " copies run at once and share", processors, " processors."});
-}
-
-std::string copy_durations_line(float fastest, float slowest) {
-  std::string line = "Copies took from ";  // appended: gcc 12 warns falsely on "..." + string
-  return line.append(general_real_field(fastest, duration_field)).append(" to ").append(general_real_field(slowest, duration_field)).append(" seconds");
 }
 
 std::string copy_difference_text(std::int32_t copy, const char* value, std::int32_t word) {

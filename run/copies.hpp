@@ -16,9 +16,6 @@ namespace corvane {
 // The console line after the count is accepted.
 std::string copies_line(std::int32_t copies, std::int32_t processors);
 
-// The console line of the fastest and the slowest copy's own duration.
-std::string copy_durations_line(float fastest, float slowest);
-
 // "Verification failed: copy K differs from copy 1 in VALUE at word W."
 std::string copy_difference_text(std::int32_t copy, const char* value, std::int32_t word);
 

@@ -6,6 +6,8 @@
 #include "text/free_form.hpp"
 
 namespace corvane {
+namespace {
+
 std::vector<std::string> help_text() {
   const std::string history = history_file_name;
   return {
@@ -25,9 +27,11 @@ std::vector<std::string> help_text() {
   };
 }
 
-std::string prompt_text(std::int32_t max_digits) {
-  return "Enter number of digits for pi [4;" + right_aligned(max_digits, 6) + "] ";
+std::string prompt_text() {
+  return "Enter number of digits for pi [" + std::to_string(min_digits) + ";" + right_aligned(max_digits, 6) + "] ";
 }
+
+}  // namespace
 
 std::string too_large_line(std::int32_t max_digits) {
   return "You misspelled." + right_aligned(max_digits, 7) + " is maximum. Retry, please.";
@@ -37,7 +41,7 @@ expected<std::int32_t> ask_digit_count(input_stream& in) {
   for (const std::string& line : help_text()) console_line(line);
   std::int32_t count = count_before_any_answer;
   for (;;) {
-    console_text(prompt_text(max_digits));
+    console_text(prompt_text());
     if (read_count(in, count) == read_outcome::failed)
       return run_failure(status_invalid_count, "Invalid value specified.");
     console_line(free_form({count, " has been entered."}));

@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "engine/machin.hpp"  // max_digits
 #include "run/count_reader.hpp"
@@ -19,8 +18,7 @@ inline constexpr std::int32_t min_digits = 4;
 // count that such a run computes.
 inline constexpr std::int32_t count_before_any_answer = 64000;
 
-std::vector<std::string> help_text();
-std::string prompt_text(std::int32_t max_digits);
+// "You misspelled. 256000 is maximum. Retry, please."
 std::string too_large_line(std::int32_t max_digits);
 
 // Shows the help text and asks; fails with 901 when no count can be read.
