@@ -10,10 +10,6 @@
 
 namespace corvane {
 
-// Decimal digits a word holds: word_base is 10^digits_per_word.
-inline constexpr std::int32_t digits_per_word = 4;
-static_assert(word_base == 10 * 10 * 10 * 10, "a word holds digits_per_word decimal digits");
-
 // Counts derived from the digit count the user gave.
 struct word_counts {
   std::int32_t result_words;     // words written out

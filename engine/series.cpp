@@ -17,8 +17,9 @@ float decimal_log(float x) { return static_cast<float>(std::log10(static_cast<do
 
 expansion_map expansion_map_for(std::int32_t n, std::int32_t a) {
   const float log_scale = 1.0f / natural_log(to_binary32(a));
-  const std::int32_t digits_per_word = truncate(decimal_log(to_binary32(word_base)) + 0.5f);
-  return {to_binary32(digits_per_word * n) * ln_10, log_scale};
+  // digits_per_word, found in binary32 as the series always has.
+  const std::int32_t digits = truncate(decimal_log(to_binary32(word_base)) + 0.5f);
+  return {to_binary32(digits * n) * ln_10, log_scale};
 }
 
 std::int32_t expansion_length(std::int32_t n, std::int32_t a) {

@@ -26,6 +26,18 @@ TEST_F(SeriesTest, ExpansionLengthsByDigitCount) {
   }
 }
 
+// The map's two values against the logarithms they stand for: n words are
+// 10^(4n), and the scale is 1 / ln a.
+TEST_F(SeriesTest, TheMapHoldsTheLengthOfTheWordsAndTheScaleOfTheDenominator) {
+  for (int a : {5, 239}) {
+    for (int n : {2, 26, 751, 64001}) {
+      const expansion_map map = expansion_map_for(n, a);
+      EXPECT_NEAR(map.target_log, 4.0 * n * std::log(10.0), 4.0 * n * std::log(10.0) * 1e-6) << n;
+      EXPECT_NEAR(map.log_scale, 1.0 / std::log(a), 1e-7) << a;
+    }
+  }
+}
+
 int evaluations = 0;
 
 // The map, counting its evaluations.

@@ -104,7 +104,8 @@ TEST(TimingTest, TheShareOfTheProcessorIsSplitAmongTheThreads) {
     int threads;
     double share;
   };
-  for (const row& r : {row{2, 0, 1, 0.0}, row{2, 2, 1, 1.0}, row{2, 4, 2, 1.0}, row{2, 2, 4, 0.25}, row{4, 3, 1, 0.75}}) {
+  const row rows[] = {{2, 0, 1, 0.0}, {2, 2, 1, 1.0}, {2, 4, 2, 1.0}, {2, 2, 4, 0.25}, {4, 3, 1, 0.75}};
+  for (const row& r : rows) {
     const clock_span span{now - std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                                     std::chrono::duration<double>(r.seconds_ago)),
                           cpu - r.cpu_used};

@@ -5,10 +5,9 @@
 
 #include <emscripten/emscripten.h>
 
-#include "engine/series.hpp"
-#include "engine/words.hpp"
+#include "engine/machin.hpp"
 #include "run/digit_block.hpp"
-#include "run/run_flow.hpp"
+#include "run/run_script.hpp"
 #include "web/reply.hpp"
 
 namespace {
@@ -17,7 +16,8 @@ using namespace corvane;
 
 // The four numbers of the computation, and arctan(1/5) as it was before it
 // became π, for the comparison of copies.
-word_array r5, r239, power, term, arctan5;
+machin_arrays numbers;
+word_array arctan5;
 std::string result_file;
 
 EM_JS(void, tell_progress, (int denominator, std::uint32_t done, std::uint32_t pairs), {
@@ -40,10 +40,10 @@ void pair_hook(void* context, std::uint32_t done, std::uint32_t pairs) {
   tell_progress(static_cast<series_context*>(context)->denominator, done, pairs);
 }
 
-void series(word_array& r, std::int32_t n, int a) {
-  series_context context{a};
+void series(const machin_arctan& arctan, std::int32_t n) {
+  series_context context{arctan.denominator};
   const series_hooks hooks{length_hook, pair_hook, &context};
-  arctg_series(r.data(), term.data(), power.data(), n, a, &hooks);
+  compute_arctan(numbers, arctan, n, &hooks);
 }
 
 }  // namespace
@@ -54,21 +54,21 @@ void series(word_array& r, std::int32_t n, int a) {
 extern "C" EMSCRIPTEN_KEEPALIVE void corvane_compute(std::int32_t accepted_digits) {
   const word_counts counts = derive_counts(accepted_digits);
   const std::int32_t n = counts.working_words;
-  series(r5, n, 5);
-  result_file = digit_block("ArcTangent(1 / 5)=0.", r5.data(), counts.result_words);
-  copy_words(arctan5.data(), r5.data(), n);
-  series(r239, n, 239);
-  result_file += "\n" + digit_block("ArcTangent(1/239)=0.", r239.data(), counts.result_words);
-  multiply_small(r5.data(), n, 4);
-  subtract_words(r5.data(), r239.data(), n);
-  multiply_small(r5.data(), n, 4);
-  r5[1] = r5[1] % word_base;
+  result_file.clear();
+  for (const series_scene& scene : series_scenes) {
+    series(scene.arctan, n);
+    if (!result_file.empty()) result_file += "\n";
+    result_file += digit_block(scene.block_prefix, (numbers.*scene.arctan.result).data(), counts.result_words);
+  }
+  copy_words(arctan5.data(), numbers.r5.data(), n);
+  combine_to_pi(numbers, n);
 }
 
 // pi.out of the last computation: its two arctangent blocks and π's.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* corvane_result_file(std::int32_t accepted_digits) {
   const word_counts counts = derive_counts(accepted_digits);
-  return corvane::web::hand_over(result_file + "\n" + digit_block("Pi=3.", r5.data(), counts.result_words));
+  return corvane::web::hand_over(result_file + "\n" +
+                                 digit_block(pi_block_prefix, numbers.r5.data(), counts.result_words));
 }
 
 // Word 0 of a value of the last computation, which is numbered from 1:
@@ -76,7 +76,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* corvane_result_file(std::int32_t acc
 extern "C" EMSCRIPTEN_KEEPALIVE const word* corvane_words(int value) {
   switch (value) {
     case 0: return arctan5.data();
-    case 1: return r239.data();
-    default: return r5.data();
+    case 1: return numbers.r239.data();
+    default: return numbers.r5.data();
   }
 }
