@@ -1,4 +1,5 @@
-// The system layer on POSIX.1-2008 systems, with flock(2) for the lock.
+// The system layer on POSIX.1-2008 systems, with flock(2) for the lock; under
+// Node.js its files and streams, with the rest from system/emscripten.cpp.
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
@@ -209,6 +210,7 @@ std::optional<std::string> last_bytes(file f, std::size_t count) {
   return bytes;
 }
 
+#if !defined(__EMSCRIPTEN__)  // Node.js tells these: system/emscripten.cpp
 bool lock(file f) {
   while (::flock(fd_of(f), LOCK_EX) != 0)
     if (errno != EINTR) return failed(false);
@@ -224,6 +226,8 @@ bool try_lock(file f) {
 void unlock(file f) { ::flock(fd_of(f), LOCK_UN); }
 
 bool flush_to_disk(file f) { return ::fsync(fd_of(f)) == 0 || failed(false); }
+
+#endif
 
 bool close(file f) {
   std::erase_if(write_refusals, [&](const auto& refusal) { return refusal.first == fd_of(f); });
@@ -242,7 +246,10 @@ bool same_file(file a, file b) {
   return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
+#if !defined(__EMSCRIPTEN__)  // Node.js tells these: system/emscripten.cpp
 bool is_terminal(stream s) { return ::isatty(descriptor(s)) == 1; }
+
+#endif
 
 std::size_t read_input(char* buffer, std::size_t size) {
   for (;;) {
@@ -272,6 +279,7 @@ std::tm local_time_now() {
   return local;
 }
 
+#if !defined(__EMSCRIPTEN__)  // Node.js tells these: system/emscripten.cpp
 double process_cpu_seconds() {
   timespec used{};
   ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
@@ -307,11 +315,14 @@ std::vector<int> usable_processors() {
 bool bind_this_thread(int) { return false; }  // no portable binding: the system places the threads
 #endif
 
+#endif
+
 bool file_exists(const char* name) {
   struct stat info;
   return ::stat(name, &info) == 0;
 }
 
+#if !defined(__EMSCRIPTEN__)  // Node.js tells these: system/emscripten.cpp
 int terminal_columns() {
   winsize size{};
   return ::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 ? size.ws_col : 0;
@@ -349,5 +360,7 @@ environment_facts environment_facts_now() {
   facts.memory_gb = pages > 0 && page > 0 ? static_cast<double>(pages) * static_cast<double>(page) / (1u << 30) : 0;
   return facts;
 }
+
+#endif
 
 }  // namespace corvane::system

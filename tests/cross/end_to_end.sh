@@ -118,14 +118,18 @@ if [[ $refused -ne 2 ]]; then fail "an unknown option: status $refused"
 elif [[ -n "$(ls -A "$dir")" ]]; then fail "the arguments left files behind"
 else pass "the command line: $(grep -E '^(kernels|build type):' <<<"$version" | tr '\n' ' ')"; fi
 
-# --- pi.out byte for byte as the host program writes it
-for digits in 1000 4001 16000; do
+# --- pi.out byte for byte as the host program writes it (and at 64000 digits
+# for the WebAssembly build, whose arithmetic is the furthest from the host's)
+counts=(1000 4001 16000)
+[[ "$program" == *.js ]] && counts+=(64000)
+for digits in "${counts[@]}"; do
   dir=$(case_dir "digits-$digits")
   host_dir=$(case_dir "digits-$digits-host")
   echo Desk | tee "$dir/corvane.dat" >"$host_dir/corvane.dat"
   run "$dir" "$digits"$'\n'
   (cd "$host_dir" && echo "$digits" | "$host" >/dev/null 2>&1)
   if [[ $status -ne 0 ]]; then fail "$digits digits: status $status"
+  elif grep -q '^corvane: the computation ran only 0 %' "$dir/.err"; then fail "$digits digits: no processor time measured"
   elif cmp -s "$dir/pi.out" "$host_dir/pi.out"; then pass "$digits digits: pi.out equals the host's"
   else fail "$digits digits: pi.out differs from the host's"; fi
 done
@@ -243,29 +247,41 @@ if [[ "$program" != *.exe ]]; then
 fi
 
 # --- copies: the same pi.out as the host's, the processors of the mask
-dir=$(case_dir copies)
-host_dir=$(case_dir copies-host)
-(cd "$host_dir" && echo 4000 | "$host" >/dev/null 2>&1)
-echo "Cross copies" >"$dir/corvane.dat"  # a slow emulator may pass a second
-(cd "$dir" && echo 4000 | bounded taskset -c 0,1 "${emulator[@]}" "$program" --copies all >"$dir/.out" 2>"$dir/.err")
-status=$?
-if [[ $status -ne 0 ]]; then fail "--copies all: status $status: $(cat "$dir/.err")"
-elif ! grep -q '^           2  copies run at once, each on a processor of its own\.' "$dir/.out"; then
-  fail "--copies all under taskset -c 0,1: $(grep copies "$dir/.out")"
-elif ! cmp -s "$dir/pi.out" "$host_dir/pi.out"; then fail "--copies all: pi.out differs from the host's"
-else pass "--copies all: two copies under taskset -c 0,1, pi.out equals the host's"; fi
-dir=$(case_dir copies-rate)
-printf 'Desk\n' >"$dir/corvane.dat"
-(cd "$dir" && printf '%s\n' "$long" | bounded "${emulator[@]}" "$program" --copies 3 >"$dir/.out" 2>/dev/null)
-status=$?
-if [[ $status -ne 0 ]]; then fail "--copies 3: status $status"
-elif [[ "$(tail -n 1 "$dir/corvane.dat")" != "Desk [3 copies]"*" "*[0-9]* ]]; then
-  fail "--copies 3: the history line is '$(tail -n 1 "$dir/corvane.dat")'"
-elif ! tr -d '\r' <"$dir/.out" | grep -q '^Benchmark value for Desk \[3 copies\] is '; then fail "--copies 3: no rate shown"
-else pass "--copies 3: the rate under 'Desk [3 copies]'"; fi
+if [[ "$program" == *.js ]]; then
+  # The WebAssembly build has no threads: it says so and runs nothing.
+  dir=$(case_dir copies)
+  (cd "$dir" && echo 4000 | bounded "${emulator[@]}" "$program" --copies 2 >"$dir/.out" 2>"$dir/.err")
+  status=$?
+  if [[ $status -ne 2 || "$(head -n 1 "$dir/.err")" != "corvane: this WebAssembly build has no threads, so it runs no copies" ]]; then
+    fail "--copies 2 without threads: status $status: $(cat "$dir/.err")"
+  elif [[ -n "$(ls -A "$dir" | grep -v '^\.')" ]]; then fail "--copies 2 without threads left files behind"
+  else pass "--copies 2: refused, this build has no threads"; fi
+else
+  dir=$(case_dir copies)
+  host_dir=$(case_dir copies-host)
+  (cd "$host_dir" && echo 4000 | "$host" >/dev/null 2>&1)
+  echo "Cross copies" >"$dir/corvane.dat"  # a slow emulator may pass a second
+  (cd "$dir" && echo 4000 | bounded taskset -c 0,1 "${emulator[@]}" "$program" --copies all >"$dir/.out" 2>"$dir/.err")
+  status=$?
+  if [[ $status -ne 0 ]]; then fail "--copies all: status $status: $(cat "$dir/.err")"
+  elif ! grep -q '^           2  copies run at once, each on a processor of its own\.' "$dir/.out"; then
+    fail "--copies all under taskset -c 0,1: $(grep copies "$dir/.out")"
+  elif ! cmp -s "$dir/pi.out" "$host_dir/pi.out"; then fail "--copies all: pi.out differs from the host's"
+  else pass "--copies all: two copies under taskset -c 0,1, pi.out equals the host's"; fi
+  dir=$(case_dir copies-rate)
+  printf 'Desk\n' >"$dir/corvane.dat"
+  (cd "$dir" && printf '%s\n' "$long" | bounded "${emulator[@]}" "$program" --copies 3 >"$dir/.out" 2>/dev/null)
+  status=$?
+  if [[ $status -ne 0 ]]; then fail "--copies 3: status $status"
+  elif [[ "$(tail -n 1 "$dir/corvane.dat")" != "Desk [3 copies]"*" "*[0-9]* ]]; then
+    fail "--copies 3: the history line is '$(tail -n 1 "$dir/corvane.dat")'"
+  elif ! tr -d '\r' <"$dir/.out" | grep -q '^Benchmark value for Desk \[3 copies\] is '; then fail "--copies 3: no rate shown"
+  else pass "--copies 3: the rate under 'Desk [3 copies]'"; fi
+fi
 # --- a name for the environment, from this platform's facts
 environment=$(cd "$(case_dir environment)" && bounded "${emulator[@]}" "$program" --environment </dev/null 2>/dev/null | tr -d '\r')
-if [[ "$program" == *.exe ]]; then expected='^Windows .* @ '; else expected=' @ (AArch64|Cortex|Neoverse|Apple|Ampere|A64FX|Kunpeng|Carmel|Kryo)'; fi
+if [[ "$program" == *.exe ]]; then expected='^Windows .* @ '
+elif [[ "$program" == *.js ]]; then expected='^Node\.js [0-9]+\.[0-9.]+ .*@ [^ ]'; else expected=' @ (AArch64|Cortex|Neoverse|Apple|Ampere|A64FX|Kunpeng|Carmel|Kryo)'; fi
 if [[ $(wc -l <<<"$environment") -ne 1 || ${#environment} -gt 50 ]] || ! grep -Eq "$expected" <<<"$environment"; then
   fail "--environment says '$environment'"
 else pass "--environment: $environment"; fi
@@ -323,9 +339,11 @@ fi
 # --- history files as Windows tools and editors leave them
 
 # encode ENCODING: standard input, UTF-8, as ENCODING writes it (UTF-8 as it is,
-# UTF-16LE after its byte-order mark, as Windows PowerShell 5 does).
+# UTF-16LE after its byte-order mark, as Windows PowerShell 5 does, UTF-16BE
+# after its own).
 encode() {
   if [[ $1 == UTF-16LE ]]; then printf '\xFF\xFE'; fi
+  if [[ $1 == UTF-16BE ]]; then printf '\xFE\xFF'; fi
   iconv -f UTF-8 -t "$1"
 }
 
@@ -352,6 +370,7 @@ history "LF" UTF-8 $'Old\nDesk\n' Desk "" $'\n'
 history "CR LF" UTF-8 $'Old\r\nDesk\r\n' Desk "" $'\r\n'
 history "no final line feed" UTF-8 $'Old\nDesk' Desk $'\n' $'\n'
 history "UTF-16LE" UTF-16LE $'Old\r\nB\xc3\xbcro PC\r\n' $'B\xc3\xbcro PC' "" $'\r\n'
+history "UTF-16BE" UTF-16BE $'Old\nB\xc3\xbcro Mac\n' $'B\xc3\xbcro Mac' "" $'\n'
 # A rate line whose value a crash cut short names nothing.
 torn_rate=$(printf '%-50s   12' 'Desk PC [4 copies]')
 history "a torn rate line" UTF-8 $'Old\nDesk\n'"$torn_rate" Desk $'\n' $'\n'

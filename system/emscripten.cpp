@@ -1,0 +1,124 @@
+// The system layer under Node.js, for the WebAssembly build: the files and
+// the streams are POSIX's (system/posix.cpp, on Node's own file system),
+// and what emscripten's POSIX emulation would only pretend is asked of Node
+// itself.  The lock is a real flock(2) lock, taken on the file's descriptor
+// by util-linux's flock(1), whose lock stays with the descriptor when it
+// ends: so a Node run and a native run keep each other out.  Where flock(1)
+// is missing there is no lock, and the program says so.
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include "system/system.hpp"
+
+namespace corvane::system {
+namespace {
+
+// flock(1) on the Node descriptor behind an emscripten one: 0 taken, 1 held
+// by another, 2 no flock(1) to run, 3 another failure.
+EM_JS(int, node_flock, (int fd, int wait, int release), {
+  const stream = FS.getStream(fd);
+  if (!stream || stream.nfd === undefined) return 3;
+  const args = release ? ["--unlock", "3"] : wait ? ["--exclusive", "3"] : ["--exclusive", "--nonblock", "3"];
+  const run = require("child_process").spawnSync("flock", args, {stdio: ["ignore", "ignore", "ignore", stream.nfd]});
+  if (run.error) return run.error.code === "ENOENT" ? 2 : 3;
+  return run.status === 0 ? 0 : run.status === 1 ? 1 : 3;
+});
+
+EM_JS(int, node_fsync, (int fd), {
+  const stream = FS.getStream(fd);
+  if (!stream || stream.nfd === undefined) return 0;
+  try {
+    require("fs").fsyncSync(stream.nfd);
+    return 1;
+  } catch (e) {
+    return 0;
+  }
+});
+
+EM_JS(int, node_isatty, (int fd), { return require("tty").isatty(fd) ? 1 : 0; });
+
+EM_JS(double, node_cpu_seconds, (), {
+  const used = process.cpuUsage();
+  return (used.user + used.system) / 1e6;
+});
+
+EM_JS(int, node_parallelism, (), {
+  const os = require("os");
+  return os.availableParallelism ? os.availableParallelism() : os.cpus().length;
+});
+
+EM_JS(int, node_columns, (), { return process.stdout.isTTY && process.stdout.columns ? process.stdout.columns : 0; });
+
+// A text of Node's in memory of malloc's, which the caller frees.
+EM_JS(char*, node_fact, (int which), {
+  const os = require("os");
+  const cpus = os.cpus();
+  const text = [
+    "Node.js " + process.versions.node,
+    cpus.length ? cpus[0].model : "",
+    String(cpus.length),
+    String(os.totalmem()),
+  ][which];
+  const size = lengthBytesUTF8(text) + 1;
+  const memory = _malloc(size);
+  stringToUTF8(text, memory, size);
+  return memory;
+});
+
+std::string fact(int which) {
+  char* text = node_fact(which);
+  std::string value = text ? text : "";
+  std::free(text);
+  return value;
+}
+
+bool no_lock_told = false;
+
+// A lock call's result; without flock(1) there is no lock, which is said once.
+bool locked(int result) {
+  if (result == 2 && !no_lock_told) {
+    no_lock_told = true;
+    write_text(stream::error, "corvane: no flock command here, so files are not locked against other runs\n");
+  }
+  return result == 0 || result == 2;
+}
+
+}  // namespace
+
+bool lock(file f) { return locked(node_flock(static_cast<int>(f.handle), 1, 0)); }
+
+bool try_lock(file f) { return locked(node_flock(static_cast<int>(f.handle), 0, 0)); }
+
+void unlock(file f) { node_flock(static_cast<int>(f.handle), 0, 1); }
+
+bool flush_to_disk(file f) { return node_fsync(static_cast<int>(f.handle)) == 1; }
+
+bool is_terminal(stream s) { return node_isatty(s == stream::input ? 0 : s == stream::output ? 1 : 2) == 1; }
+
+double process_cpu_seconds() { return node_cpu_seconds(); }
+
+// Node's count of the processors this process may use (its affinity, on
+// Linux); a WebAssembly thread cannot be bound to one.
+std::vector<int> usable_processors() {
+  std::vector<int> processors;
+  for (int cpu = 0; cpu < std::max(node_parallelism(), 1); ++cpu) processors.push_back(cpu);
+  return processors;
+}
+
+bool bind_this_thread(int) { return false; }
+
+int terminal_columns() { return node_columns(); }
+
+environment_facts environment_facts_now() {
+  environment_facts facts;
+  facts.system = fact(0);
+  facts.processor = fact(1);
+  facts.logical_processors = std::atoi(fact(2).c_str());
+  facts.memory_gb = std::atof(fact(3).c_str()) / (1u << 30);
+  return facts;
+}
+
+}  // namespace corvane::system
