@@ -13,7 +13,3 @@ if(CORVANE_NODE)
   set(CMAKE_CROSSCOMPILING_EMULATOR /usr/bin/env NODE_PATH=/usr/share/nodejs ${CORVANE_NODE}
       CACHE STRING "Runs a program of this build" FORCE)
 endif()
-
-# The module is compiled at once as it loads: 3.1.6's asynchronous loader
-# calls Node's fetch on a file path, which fails.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-sWASM_ASYNC_COMPILATION=0")

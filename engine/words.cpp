@@ -24,6 +24,9 @@
 #if defined(__SSE2__) && !defined(CORVANE_PORTABLE_KERNELS)
 #include <emmintrin.h>
 #define CORVANE_SSE2_KERNELS 1
+#elif defined(__wasm_simd128__) && !defined(CORVANE_PORTABLE_KERNELS)
+#include <wasm_simd128.h>
+#define CORVANE_WASM_SIMD_KERNELS 1
 #endif
 
 namespace corvane {
@@ -78,6 +81,64 @@ void divide_small(word* a, std::int32_t n, std::int32_t d) {
     const __m128i q = truncate(_mm_div_ss(x, df));
     a[i] = _mm_cvtsi128_si32(q);
     rem = truncate(_mm_add_ss(_mm_sub_ss(x, _mm_mul_ss(to_binary32(q), df)), half));
+  }
+}
+
+#elif defined(CORVANE_WASM_SIMD_KERNELS)
+
+// The same lanes in WebAssembly SIMD, which the engine compiles to the same
+// packed instructions.  The scalar conversions of WebAssembly guard their
+// range on every word (a trap, or saturation); the packed ones saturate in
+// a few lane operations that stay in the vector registers.  Saturation
+// differs from INT32_MIN only outside the range that the values keep.
+const char* kernel_name() { return "WebAssembly SIMD lanes"; }
+
+namespace {
+
+// Every lane holds the value, so every lane computes the same finite steps;
+// lane 0 is the one read.
+inline v128_t lane(std::int32_t v) { return wasm_i32x4_splat(v); }
+inline v128_t to_binary32(v128_t v) { return wasm_f32x4_convert_i32x4(v); }
+inline v128_t truncate(v128_t x) { return wasm_i32x4_trunc_sat_f32x4(x); }
+inline std::int32_t lane_0(v128_t v) { return wasm_i32x4_extract_lane(v, 0); }
+
+}  // namespace
+
+void multiply_small(word* a, std::int32_t n, std::int32_t m) {
+  const v128_t mf = to_binary32(lane(m));
+  const v128_t w = to_binary32(lane(word_base));
+  const v128_t half = wasm_f32x4_splat(0.5f);
+  v128_t carry = wasm_i32x4_splat(0);
+  for (std::int32_t i = n; i >= 1; --i) {
+    const v128_t p = wasm_f32x4_mul(to_binary32(lane(a[i])), mf);
+    const v128_t x = wasm_f32x4_add(to_binary32(carry), p);
+    carry = truncate(wasm_f32x4_div(x, w));
+    a[i] = lane_0(truncate(wasm_f32x4_add(wasm_f32x4_sub(x, wasm_f32x4_mul(to_binary32(carry), w)), half)));
+  }
+}
+
+void add_words(word* a, const word* b, std::int32_t n) {
+  const v128_t w = to_binary32(lane(word_base));
+  const v128_t half = wasm_f32x4_splat(0.5f);
+  v128_t carry = wasm_i32x4_splat(0);
+  for (std::int32_t i = n; i >= 1; --i) {
+    const v128_t s = wasm_f32x4_add(to_binary32(lane(a[i])), to_binary32(lane(b[i])));
+    const v128_t x = wasm_f32x4_add(to_binary32(carry), s);
+    carry = truncate(wasm_f32x4_div(x, w));
+    a[i] = lane_0(truncate(wasm_f32x4_add(wasm_f32x4_sub(x, wasm_f32x4_mul(to_binary32(carry), w)), half)));
+  }
+}
+
+void divide_small(word* a, std::int32_t n, std::int32_t d) {
+  const v128_t w = to_binary32(lane(word_base));
+  const v128_t df = to_binary32(lane(d));
+  const v128_t half = wasm_f32x4_splat(0.5f);
+  v128_t rem = wasm_i32x4_splat(0);
+  for (std::int32_t i = 1; i <= n; ++i) {
+    const v128_t x = wasm_f32x4_add(to_binary32(lane(a[i])), wasm_f32x4_mul(to_binary32(rem), w));
+    const v128_t q = truncate(wasm_f32x4_div(x, df));
+    a[i] = lane_0(q);
+    rem = truncate(wasm_f32x4_add(wasm_f32x4_sub(x, wasm_f32x4_mul(to_binary32(q), df)), half));
   }
 }
 
