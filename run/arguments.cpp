@@ -76,9 +76,6 @@ class reading {
         reporting_ = true;
         return std::nullopt;
       case key_copies:
-#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-        return refusal(status_usage, "corvane: this WebAssembly build has no threads, so it runs no copies");
-#endif
         copies_ = copies_value(value);
         if (!copies_)
           return refused("--copies takes a number from 1 to " + std::to_string(max_copies) + " or 'all', not '" +

@@ -14,7 +14,13 @@ namespace corvane {
 namespace {
 
 // What each command does; only the run reads standard input.
-expected<void> carry_out(const run_request& request) { return run_benchmark(request); }
+expected<void> carry_out(const run_request& request) {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+  // Refused before the dialogue, as an argument is: there is nothing to run copies on.
+  if (request.copies != 1) return refusal(status_usage, "corvane: this WebAssembly build has no threads, so it runs no copies");
+#endif
+  return run_benchmark(request);
+}
 expected<void> carry_out(const report_request& request) { return run_report(request); }
 expected<void> carry_out(environment_request) {
   console_line(this_environment_name());
