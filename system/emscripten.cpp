@@ -8,33 +8,36 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <string>
 
+#include "system/failure_reason.hpp"
 #include "system/system.hpp"
 
 namespace corvane::system {
 namespace {
 
-// flock(1) on the Node descriptor behind an emscripten one: 0 taken, 1 held
-// by another, 2 no flock(1) to run, 3 another failure.
+// flock(1) on the Node descriptor behind an emscripten one: 0 taken, -1 held
+// by another, -2 no flock(1) to run, else the errno value of the failure.
 EM_JS(int, node_flock, (int fd, int wait, int release), {
   const stream = FS.getStream(fd);
-  if (!stream || stream.nfd === undefined) return 3;
+  if (!stream || stream.nfd === undefined) return ERRNO_CODES.EBADF;
   const args = release ? ["--unlock", "3"] : wait ? ["--exclusive", "3"] : ["--exclusive", "--nonblock", "3"];
   const run = require("child_process").spawnSync("flock", args, {stdio: ["ignore", "ignore", "ignore", stream.nfd]});
-  if (run.error) return run.error.code === "ENOENT" ? 2 : 3;
-  return run.status === 0 ? 0 : run.status === 1 ? 1 : 3;
+  if (run.error) return run.error.code === "ENOENT" ? -2 : ERRNO_CODES[run.error.code] || ERRNO_CODES.EIO;
+  return run.status === 0 ? 0 : run.status === 1 ? -1 : ERRNO_CODES.ENOLCK;
 });
 
+// 0, or the errno value of the failure.
 EM_JS(int, node_fsync, (int fd), {
   const stream = FS.getStream(fd);
-  if (!stream || stream.nfd === undefined) return 0;
+  if (!stream || stream.nfd === undefined) return ERRNO_CODES.EBADF;
   try {
     require("fs").fsyncSync(stream.nfd);
-    return 1;
-  } catch (e) {
     return 0;
+  } catch (e) {
+    return ERRNO_CODES[e.code] || ERRNO_CODES.EIO;
   }
 });
 
@@ -77,13 +80,17 @@ std::string fact(int which) {
 
 bool no_lock_told = false;
 
-// A lock call's result; without flock(1) there is no lock, which is said once.
+// A lock call's result: busy, taken, or failed with its reason; without
+// flock(1) there is no lock, which is said once.
 bool locked(int result) {
-  if (result == 2 && !no_lock_told) {
+  if (result == -2) {
+    if (!no_lock_told)
+      write_text(stream::error, "corvane: no flock command here, so files are not locked against other runs\n");
     no_lock_told = true;
-    write_text(stream::error, "corvane: no flock command here, so files are not locked against other runs\n");
+    return true;
   }
-  return result == 0 || result == 2;
+  if (result != 0) keep_failure_reason(result == -1 ? EWOULDBLOCK : result);
+  return result == 0;
 }
 
 }  // namespace
@@ -94,7 +101,11 @@ bool try_lock(file f) { return locked(node_flock(static_cast<int>(f.handle), 0, 
 
 void unlock(file f) { node_flock(static_cast<int>(f.handle), 0, 1); }
 
-bool flush_to_disk(file f) { return node_fsync(static_cast<int>(f.handle)) == 1; }
+bool flush_to_disk(file f) {
+  const int error = node_fsync(static_cast<int>(f.handle));
+  if (error) keep_failure_reason(error);
+  return error == 0;
+}
 
 bool is_terminal(stream s) { return node_isatty(s == stream::input ? 0 : s == stream::output ? 1 : 2) == 1; }
 

@@ -17,6 +17,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "system/failure_reason.hpp"
 #include "system/system.hpp"
 
 namespace corvane::system {
@@ -117,6 +118,8 @@ void prepare_process() {
 }
 
 std::string last_error() { return std::strerror(saved_error); }
+
+void keep_failure_reason(int error) { saved_error = error; }
 
 std::optional<file> open_record(const char* name) { return open_writable(name, O_RDWR | O_CREAT); }
 
