@@ -19,6 +19,7 @@ namespace {
 using namespace corvane;
 
 std::unique_ptr<history_summary> summary;
+std::unique_ptr<result_line_reader> reader;  // of the history being added
 std::vector<std::string> files;
 
 void take(void* context, const result_line& line) { static_cast<history_summary*>(context)->add(line); }
@@ -27,16 +28,25 @@ void take(void* context, const result_line& line) { static_cast<history_summary*
 
 extern "C" EMSCRIPTEN_KEEPALIVE void corvane_report_begin() {
   summary = std::make_unique<history_summary>();
+  reader.reset();
   files.clear();
 }
 
-// One history, its bytes as the file holds them, in any form the report reads.
-extern "C" EMSCRIPTEN_KEEPALIVE void corvane_report_add(const char* name, const char* bytes, std::uint32_t size) {
+// The start of one history, in any form the report reads; its bytes follow
+// block by block, so that a large history needs no room of its size.
+extern "C" EMSCRIPTEN_KEEPALIVE void corvane_report_add(const char* name) {
   if (!summary) corvane_report_begin();
   files.emplace_back(name);
-  result_line_reader reader(take, summary.get());
-  reader.feed(std::string_view(bytes, size));
-  reader.finish();
+  reader = std::make_unique<result_line_reader>(take, summary.get());
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void corvane_report_feed(const char* bytes, std::uint32_t size) {
+  if (reader) reader->feed(std::string_view(bytes, size));
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void corvane_report_finish_file() {
+  if (reader) reader->finish();
+  reader.reset();
 }
 
 // The report of the histories added since corvane_report_begin: the table as

@@ -137,11 +137,26 @@ const calls = {
   },
   outcome: (digits, copies, seconds, visible, resultFile) =>
     withBytes([digits, copies, seconds, visible, encoder.encode(resultFile)], (...a) => json(engine._corvane_outcome(...a))),
-  // Histories as {name, bytes}, in the order given.
+  // Histories as {name, bytes}, in the order given, fed a block at a time.
   report: (files) => {
-    engine._corvane_report_begin();
-    for (const file of files) withBytes([file.name, file.bytes], (...a) => engine._corvane_report_add(...a));
-    return json(engine._corvane_report_end());
+    const block = 1 << 20;
+    const pointer = engine._malloc(block);
+    if (!pointer) throw new Error('out of memory');
+    try {
+      engine._corvane_report_begin();
+      for (const file of files) {
+        withBytes([file.name], (name) => engine._corvane_report_add(name));
+        for (let at = 0; at < file.bytes.length; at += block) {
+          const part = file.bytes.subarray(at, at + block);
+          engine.HEAPU8.set(part, pointer);
+          engine._corvane_report_feed(pointer, part.length);
+        }
+        engine._corvane_report_finish_file();
+      }
+      return json(engine._corvane_report_end());
+    } finally {
+      engine._free(pointer);
+    }
   },
 };
 

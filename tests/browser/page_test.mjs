@@ -272,7 +272,16 @@ test('comparing two histories shows and downloads the native report\'s table and
   const laptopText = 'Laptop\r\n' + 'Laptop'.padEnd(50) + ' ' + '41230.77'.padStart(11) + '    \r\n' +
     'Laptop'.padEnd(50) + ' ' + '40987.12'.padStart(11) + '    \r\n';
   const laptop = Buffer.concat([Buffer.from([0xff, 0xfe]), Buffer.from(laptopText, 'utf16le')]);
-  const files = { 'desk.dat': desk, 'laptop.dat': laptop };
+  // A history larger than the block the page feeds the report with, whose
+  // two-byte character and result line straddle the first block's end.
+  const block = 1 << 20;
+  const note = '# a note of this history, no result'.padEnd(99) + '\n';
+  const unicode = Buffer.from('\u00dcn\u00efcode box'.padEnd(48) + ' ' + '12345.67'.padStart(11) + '    \n');
+  const head = Buffer.from(desk + note.repeat(Math.floor((block - desk.length) / note.length)));
+  const big = Buffer.concat([head, Buffer.from('#'.repeat(block - 1 - head.length - 1) + '\n'), unicode,
+    Buffer.from(note.repeat(3))]);
+  check(big.indexOf(0xc3) === block - 1, 'the fixture\'s character is not at the block\'s end');
+  const files = { 'desk.dat': big, 'laptop.dat': laptop };
   const paths = Object.entries(files).map(([name, content]) => {
     const path = join(work, name);
     writeFileSync(path, content);
