@@ -1,11 +1,16 @@
 #include "run/copies.hpp"
 
 #include <atomic>
+#include <charconv>
 #include <chrono>
 #include <cstdlib>
 #include <iterator>
 #include <memory>
+#include <new>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -36,8 +41,9 @@ static_assert(pi_done == static_cast<int>(std::size(machin_arctans)) + 1);
 // One copy, on cache lines of its own: the copy's thread writes it, the
 // coordinating thread reads it.
 struct alignas(64) copy_state {
-  // Default-initialised, so not zeroed: the run writes every word before it reads it.
-  std::unique_ptr<copy_arrays> arrays{new copy_arrays};
+  // Default-initialised, so not zeroed: the run writes every word before it
+  // reads it.  Nothing when the memory cannot be had.
+  std::unique_ptr<copy_arrays> arrays{new (std::nothrow) copy_arrays};
   std::atomic<int> stage{started};
   std::atomic<std::uint32_t> pairs_done{0}, pairs{0};
   clock_type::time_point started_at, ended_at;
@@ -50,18 +56,28 @@ void report_pairs(void* context, std::uint32_t done, std::uint32_t pairs) {
 }
 
 #if defined(CORVANE_TEST_HOOKS)
-// For the tests alone: CORVANE_TEST_CHANGE_COPY=K:VALUE:W changes word W of
-// VALUE (5, 239 or pi) in copy K, as a faulty processor would.
-void change_for_test(std::int32_t copy, const char* value, word* words) {
+// The whole text as a number; nothing for any other text.
+std::optional<std::int32_t> whole_number(std::string_view text) {
+  std::int32_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+// For the tests alone: CORVANE_TEST_CHANGE_COPY=K:VALUE:W changes word W
+// (1..n) of VALUE (5, 239 or pi) in copy K, as a faulty processor would.  A
+// setting of any other form changes nothing.
+void change_for_test(std::int32_t copy, const char* value, word* words, std::int32_t n) {
   const char* setting = std::getenv("CORVANE_TEST_CHANGE_COPY");
   if (!setting) return;
-  const std::string text = setting;
+  const std::string_view text = setting;
   const std::size_t first = text.find(':'), second = text.rfind(':');
-  if (std::stoi(text.substr(0, first)) == copy && text.substr(first + 1, second - first - 1) == value)
-    words[std::stoi(text.substr(second + 1))] ^= 1;
+  if (first == std::string_view::npos || second == first) return;
+  const auto k = whole_number(text.substr(0, first)), w = whole_number(text.substr(second + 1));
+  if (k == copy && text.substr(first + 1, second - first - 1) == value && w && *w >= 1 && *w <= n) words[*w] ^= 1;
 }
 #else
-void change_for_test(std::int32_t, const char*, word*) {}
+void change_for_test(std::int32_t, const char*, word*, std::int32_t) {}
 #endif
 
 // One copy's whole computation, from the common start.
@@ -76,14 +92,14 @@ void compute(copy_state& state, std::int32_t copy, std::int32_t n, int processor
   int done = started;
   for (const machin_arctan& arctan : machin_arctans) {
     compute_arctan(a, arctan, n, &hooks);
-    change_for_test(copy, std::to_string(arctan.denominator).c_str(), (a.*arctan.result).data());
+    change_for_test(copy, std::to_string(arctan.denominator).c_str(), (a.*arctan.result).data(), n);
     state.stage.store(++done, std::memory_order_release);
   }
   // arctan(1/5) becomes π below: wait until it has been compared.
   arctan5_checked.wait();
   combine_to_pi(a, n);
   state.ended_at = clock_type::now();
-  change_for_test(copy, "pi", a.r5.data());
+  change_for_test(copy, "pi", a.r5.data(), n);
   state.stage.store(pi_done, std::memory_order_release);
 }
 
@@ -162,6 +178,21 @@ std::string copy_difference_text(std::int32_t copy, const char* value, std::int3
          std::to_string(word) + ".";
 }
 
+std::string copies_memory_reason(std::int32_t copy, std::int32_t copies) {
+  return "corvane: the memory for copy " + std::to_string(copy) + " of " + std::to_string(copies) +
+         " cannot be had; this process's limits hold the numbers of " + std::to_string(copy - 1) + " copies";
+}
+
+std::string copies_thread_reason(std::int32_t copy, std::int32_t copies, std::string_view why) {
+  return "corvane: the thread of copy " + std::to_string(copy) + " of " + std::to_string(copies) +
+         " cannot be started (" + std::string(why) + "); this process's limits let " + std::to_string(copy - 1) +
+         " copies start";
+}
+
+failure copies_unavailable(std::string reason) {
+  return run_failure(status_copies_unavailable, "Not enough memory or threads for the copies.", std::move(reason));
+}
+
 std::int32_t first_difference(const word* a, const word* b, std::int32_t n) {
   for (std::int32_t i = 1; i <= n; ++i)
     if (a[i] != b[i]) return i;
@@ -172,9 +203,7 @@ namespace {
 
 // The copies and what they wait on, which must outlive every copy's thread.
 struct copy_team {
-  explicit copy_team(std::int32_t copies) : ready(copies) {
-    for (std::int32_t k = 0; k < copies; ++k) states.push_back(std::make_unique<copy_state>());
-  }
+  explicit copy_team(std::int32_t copies) : ready(copies) {}
 
   std::vector<std::unique_ptr<copy_state>> states;
   system::countdown ready, start{1}, arctan5_checked{1};
@@ -192,6 +221,25 @@ failure leave_to_process_end(std::unique_ptr<copy_team> team, failure f) {
   for (std::thread& thread : team->threads) thread.detach();
   left_running = team.release();
   return f;
+}
+
+// The memory of every copy, before any thread starts; the library tells of
+// memory it cannot have by std::bad_alloc, which ends here as a value.
+expected<std::unique_ptr<copy_team>> copies_memory(std::int32_t copies) {
+  std::unique_ptr<copy_team> team(new (std::nothrow) copy_team(copies));
+  if (!team) return copies_unavailable(copies_memory_reason(1, copies));
+  try {
+    team->states.reserve(static_cast<std::size_t>(copies));
+    team->threads.reserve(static_cast<std::size_t>(copies));
+  } catch (const std::bad_alloc&) {
+    return copies_unavailable(copies_memory_reason(1, copies));
+  }
+  for (std::int32_t k = 1; k <= copies; ++k) {
+    std::unique_ptr<copy_state> state(new (std::nothrow) copy_state);
+    if (!state || !state->arrays) return copies_unavailable(copies_memory_reason(k, copies));
+    team->states.push_back(std::move(state));  // within the reserved room: no allocation
+  }
+  return team;
 }
 
 // The copies' own spans: the last end, and the fastest and the slowest duration.
@@ -233,17 +281,32 @@ expected<void> run_copies(const word_counts& counts, std::int32_t requested, boo
   const std::int32_t n = counts.working_words;
   console_line(copies_line(copies, available));
 
-  auto files = open_output_files();
-  if (!files) return std::move(files).error();
-  auto& [timing_file, result_file] = *files;
-
-  // Everything each copy needs, before the clock starts.
-  auto team = std::make_unique<copy_team>(copies);
+  // Everything each copy needs, before the files are opened and the clock
+  // starts: a run that cannot have it leaves the last run's files alone.
+  auto memory = copies_memory(copies);
+  if (!memory) return std::move(memory).error();
+  auto team = std::move(*memory);
   auto& states = team->states;
-  for (std::int32_t k = 0; k < copies; ++k)
-    team->threads.emplace_back(compute, std::ref(*states[k]), k + 1, n, bound ? processors[k] : -1,
-                               std::ref(team->ready), std::ref(team->start), std::ref(team->arctan5_checked),
-                               show_progress);
+  for (std::int32_t k = 0; k < copies; ++k) {
+    // The library tells of a thread it cannot start by std::system_error, and
+    // of the memory for it by std::bad_alloc.
+    std::optional<std::string> refused;
+    try {
+      team->threads.emplace_back(compute, std::ref(*states[k]), k + 1, n, bound ? processors[k] : -1,
+                                 std::ref(team->ready), std::ref(team->start), std::ref(team->arctan5_checked),
+                                 show_progress);
+    } catch (const std::system_error& error) {
+      refused = error.code().message();
+    } catch (const std::bad_alloc&) {
+      refused = "no memory for it";
+    }
+    if (refused)
+      return leave_to_process_end(std::move(team), copies_unavailable(copies_thread_reason(k + 1, copies, *refused)));
+  }
+
+  auto files = open_output_files();
+  if (!files) return leave_to_process_end(std::move(team), std::move(files).error());
+  auto& [timing_file, result_file] = *files;
   std::int32_t lengths[std::size(machin_arctans)];
   for (std::size_t i = 0; i < std::size(machin_arctans); ++i)
     lengths[i] = expansion_length(n, machin_arctans[i].denominator);

@@ -19,6 +19,7 @@ std::string status_table() {
       {status_write_error, "a write to pi.tst, pi.out or standard output failed"},
       {status_history_io, "reading or appending to " + history + " failed"},
       {status_verification_failed, "the result failed its verification; the history is left alone"},
+      {status_copies_unavailable, "the memory or the threads for the copies cannot be had"},
       {status_open_timing, "pi.tst cannot be opened"},
       {status_open_result, "pi.out cannot be opened"},
       {status_open_history, history + " cannot be opened for reading"},

@@ -11,6 +11,7 @@ enum status : int {
   status_write_error = 903,         // a write to pi.tst, pi.out, standard output or a chart failed
   status_history_io = 912,          // reading or appending to the history failed
   status_verification_failed = 950,
+  status_copies_unavailable = 960,  // the memory or the threads for the copies cannot be had
   status_open_timing = 1000,        // pi.tst cannot be opened
   status_open_result = 1001,        // pi.out cannot be opened
   status_open_history = 1002,       // the history cannot be opened for reading

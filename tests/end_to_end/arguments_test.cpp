@@ -43,6 +43,7 @@ const std::string usage =
     "   903  a write to pi.tst, pi.out or standard output failed\n"
     "   912  reading or appending to corvane.dat failed\n"
     "   950  the result failed its verification; the history is left alone\n"
+    "   960  the memory or the threads for the copies cannot be had\n"
     "  1000  pi.tst cannot be opened\n"
     "  1001  pi.out cannot be opened\n"
     "  1002  corvane.dat cannot be opened for reading\n"

@@ -173,6 +173,91 @@ TEST(CopiesTest, EachCopyHasAProcessorOfItsOwn) {
   EXPECT_EQ(threads_on("0") + threads_on("1") + threads_on("0-1"), static_cast<long>(allowed.size()));
 }
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool sanitized = true;  // a sanitizer's shadow memory and threads need more than these limits
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+constexpr bool sanitized = true;
+#else
+constexpr bool sanitized = false;
+#endif
+#else
+constexpr bool sanitized = false;
+#endif
+
+// Copies that cannot have their memory or their threads end the run before
+// any file is touched: status 960, one console line, and on standard error
+// what was missing and how many copies these limits hold.  Never an abort.
+TEST(CopiesTest, CopiesWithoutMemoryOrThreadsEndWith960) {
+  const std::string memory = "corvane: the memory for copy (\\d+) of (\\d+) cannot be had; this process's limits hold "
+                             "the numbers of (\\d+) copies";
+  const std::string thread = "corvane: the thread of copy (\\d+) of (\\d+) cannot be started \\(Resource temporarily "
+                             "unavailable\\); this process's limits let (\\d+) copies start";
+  struct row {
+    const char* label;
+    std::string copies, limit, reason;
+    bool unprivileged;
+  };
+  const row rows[] = {
+      {"numbers beyond ulimit -v", "900", "ulimit -v 400000", memory, false},
+      {"thread stacks beyond ulimit -v", "1024", "ulimit -v 1500000", memory + "|" + thread, false},
+      {"threads beyond ulimit -u", "8", "ulimit -u 3", thread, true},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.label);
+    if (sanitized) {
+      std::printf("skip: %s: a sanitizer's shadow memory and threads do not fit under these limits\n", r.label);
+      continue;
+    }
+    if (r.unprivileged && !can_run_unprivileged()) {
+      std::printf("skip: %s: needs root and setpriv, for a user whose process limit holds\n", r.label);
+      continue;
+    }
+    temp_dir dir;
+    write_file(dir / "corvane.dat", "Desk\n");
+    write_file(dir / "pi.out", "the last run's\n");
+    write_file(dir / "pi.tst", "the last run's\n");
+    run_options options = with_copies(r.copies);
+    options.wrapper = {"bash", "-c", r.limit + " && exec \"$@\"", "wrapper"};
+    options.unprivileged = r.unprivileged;
+    const run_result run = run_corvane(dir.path(), "1000\n", options);
+    EXPECT_EQ(run.signal, 0) << run.err;
+    EXPECT_EQ(run.status, 960 & 0xFF) << run.err;
+    EXPECT_TRUE(run.out.ends_with("\n Not enough memory or threads for the copies.\n")) << run.out;
+    std::smatch found;
+    ASSERT_TRUE(std::regex_match(run.err, found, std::regex("(?:" + r.reason + ")\ncorvane: exit status 960\n")))
+        << run.err;
+    std::vector<int> numbers;
+    for (std::size_t i = 1; i < found.size(); ++i)
+      if (found[i].matched) numbers.push_back(std::stoi(found[i]));
+    ASSERT_EQ(numbers.size(), 3u);
+    EXPECT_EQ(numbers[1], std::stoi(r.copies));
+    EXPECT_GE(numbers[0], 1);
+    EXPECT_LT(numbers[0], numbers[1]);
+    EXPECT_EQ(numbers[2], numbers[0] - 1) << "the copies that had what they need";
+    EXPECT_EQ(read_file(dir / "pi.out"), "the last run's\n");
+    EXPECT_EQ(read_file(dir / "pi.tst"), "the last run's\n");
+    EXPECT_EQ(read_file(dir / "corvane.dat"), "Desk\n");
+  }
+}
+
+// The test build's hook reads its setting without trusting it: a setting of
+// another form, or a word beyond the numbers, changes nothing.
+TEST(CopiesTest, AMalformedTestSettingChangesNothing) {
+  for (const char* change : {"", "x:5:7", "2:5:", "2:5:x", "2:5:0", "2:5:99999999999", "99999999999:5:7", "2:5:1000000",
+                             ":", "2", "2:5"}) {
+    SCOPED_TRACE(change);
+    temp_dir dir;
+    write_file(dir / "corvane.dat", "Desk\n");
+    run_options options = with_copies("3");
+    options.program = CORVANE_WITH_TEST_HOOKS;
+    options.environment = {std::string("CORVANE_TEST_CHANGE_COPY=") + change};
+    const run_result r = run_corvane(dir.path(), "2000\n", options);
+    EXPECT_EQ(r.signal, 0) << r.err;
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+  }
+}
+
 TEST(CopiesTest, MoreCopiesThanProcessorsShareThem) {
   temp_dir dir;
   const int copies = processors_here() + 1;
