@@ -5,6 +5,8 @@
 #include <string>
 #include <thread>
 
+#include "history/appended_line.hpp"
+
 namespace corvane {
 namespace {
 

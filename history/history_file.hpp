@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "history/history_text.hpp"
+#include "history/history_name.hpp"
 #include "status/expected.hpp"
 #include "system/system.hpp"
 
@@ -28,6 +28,11 @@ struct history_failure {
   std::string reason;  // the line for standard error: the file and what the system said
 };
 
+// The file is opened twice: a handle for reading, which is opened, checked
+// and closed for the statuses of a file that cannot be opened for reading
+// (1002) or closed (1003), and a handle for appending (1004), which holds
+// the lock and through which the name is read and the line appended.  A
+// script tells each failure by its status, so each keeps a step of its own.
 class history_file {
  public:
   // Opens the file for reading, then for appending, and takes its lock.

@@ -1,7 +1,5 @@
 #include "history/result_lines.hpp"
 
-#include "history/history_text.hpp"
-
 namespace corvane {
 namespace {
 
@@ -30,7 +28,7 @@ std::optional<double> result_value(std::u16string_view head, std::size_t length,
   return field_value(field);
 }
 
-void result_line_reader::take_line(void* context, const history_line& line) {
+void result_line_reader::take_line(void* context, const decoded_line& line) {
   auto& reader = *static_cast<result_line_reader*>(context);
   result_line& result = reader.line_;  // reused, so that its strings keep their room
   const auto value = result_value(line.head, line.length, result.field);

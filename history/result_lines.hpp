@@ -8,7 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "history/history_lines.hpp"
+#include "history/line_decoder.hpp"
+#include "history/line_layout.hpp"
 #include "text/general_real_field.hpp"
 
 namespace corvane {
@@ -38,12 +39,14 @@ class result_line_reader {
   void finish() { lines_.finish(); }
 
  private:
-  // The name field, the blank and a field with room for blanks around it;
-  // a longer line is no result.
-  static constexpr std::size_t kept = 50 + 1 + 48;
-  static void take_line(void* reader, const history_line& line);
+  // The name field, the blank and room for a value field with blanks
+  // around it, as a hand or another tool may align it: three times the
+  // room of the widest field the program writes.  A longer line is no result.
+  static constexpr std::size_t value_room = 48;
+  static constexpr std::size_t kept = name_width + 1 + value_room;
+  static void take_line(void* reader, const decoded_line& line);
 
-  history_lines lines_;
+  line_decoder lines_;
   handler each_;
   void* context_;
   result_line line_;

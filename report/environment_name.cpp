@@ -3,12 +3,14 @@
 #include <cmath>
 #include <vector>
 
+#include "history/line_layout.hpp"
 #include "system/build_info.hpp"
 
 namespace corvane {
 namespace {
 
-constexpr std::size_t longest = 50;
+// The name fills at most the history's name field.
+constexpr std::size_t longest = name_width;
 
 std::vector<std::string> words_of(std::string_view text) {
   std::vector<std::string> words;

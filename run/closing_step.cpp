@@ -2,7 +2,7 @@
 
 #include "engine/binary32.hpp"
 #include "history/history_file.hpp"
-#include "history/history_line.hpp"
+#include "history/value_texts.hpp"
 #include "status/expected.hpp"
 #include "run/timing.hpp"
 #include "text/console.hpp"

@@ -1,6 +1,7 @@
+#include "history/appended_line.hpp"
 #include "history/history_file.hpp"
-#include "history/history_line.hpp"
 #include "history/result_lines.hpp"
+#include "history/value_texts.hpp"
 #include "run/closing_step.hpp"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "history/history_text.hpp"
+#include "history/history_name.hpp"
 #include "history/result_lines.hpp"
 #include "report/environment_name.hpp"
 #include "report/report_text.hpp"

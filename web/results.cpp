@@ -9,8 +9,9 @@
 #include <emscripten/emscripten.h>
 
 #include "engine/words.hpp"
-#include "history/history_line.hpp"
-#include "history/history_text.hpp"
+#include "history/appended_line.hpp"
+#include "history/history_name.hpp"
+#include "history/value_texts.hpp"
 #include "report/environment_name.hpp"
 #include "run/closing_step.hpp"
 #include "run/copies.hpp"

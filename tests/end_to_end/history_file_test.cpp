@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "history/history_file.hpp"
-#include "history/history_line.hpp"
+#include "history/value_texts.hpp"
 #include "run/closing_step.hpp"
 #include "text/general_real_field.hpp"
 #include "tests/end_to_end/e2e.hpp"

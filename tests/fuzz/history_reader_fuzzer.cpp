@@ -8,9 +8,10 @@
 #include <string_view>
 #include <vector>
 
-#include "history/history_line.hpp"
-#include "history/history_text.hpp"
+#include "history/appended_line.hpp"
+#include "history/history_name.hpp"
 #include "history/result_lines.hpp"
+#include "history/value_texts.hpp"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "history/history_lines.hpp"
+#include "history/line_decoder.hpp"
 
 #include <algorithm>
 #include <cstring>
 
 namespace corvane {
 
-void history_lines::feed(std::string_view bytes) {
+void line_decoder::feed(std::string_view bytes) {
   if (!encoding_known_) {
     const std::size_t taken = std::min(bytes.size(), 3 - head_.size());
     head_.append(bytes.substr(0, taken));
@@ -22,7 +22,7 @@ void history_lines::feed(std::string_view bytes) {
 
 // The bytes of a byte file, a run of text at a time: a line's text up to
 // its line end or a NUL goes in at once, and only NUL runs unit by unit.
-void history_lines::take_bytes(std::string_view bytes) {
+void line_decoder::take_bytes(std::string_view bytes) {
   while (!bytes.empty()) {
     if (nul_run_ > 0) {
       take(static_cast<unsigned char>(bytes.front()));
@@ -50,7 +50,7 @@ void history_lines::take_bytes(std::string_view bytes) {
   }
 }
 
-void history_lines::decide_encoding() {
+void line_decoder::decide_encoding() {
   encoding_known_ = true;
   std::string_view rest = head_;
   if (rest.starts_with(utf16le_mark)) {
@@ -65,7 +65,7 @@ void history_lines::decide_encoding() {
   for (const char c : rest) take_byte(static_cast<unsigned char>(c));
 }
 
-void history_lines::take_byte(unsigned char byte) {
+void line_decoder::take_byte(unsigned char byte) {
   if (encoding_ == history_encoding::bytes) return take(byte);
   if (pending_byte_ < 0) {
     pending_byte_ = byte;
@@ -76,7 +76,7 @@ void history_lines::take_byte(unsigned char byte) {
   take(static_cast<char16_t>(encoding_ == history_encoding::utf16le ? first | (byte << 8) : (first << 8) | byte));
 }
 
-void history_lines::take(char16_t unit) {
+void line_decoder::take(char16_t unit) {
   if (unit == 0) {
     ++nul_run_;  // debris, unless text follows
     return;
@@ -86,13 +86,13 @@ void history_lines::take(char16_t unit) {
   add(unit);
 }
 
-void history_lines::add(char16_t unit) {
+void line_decoder::add(char16_t unit) {
   if (current_.size() < kept_) current_ += unit;
   previous_ = unit;
   ++current_length_;
 }
 
-void history_lines::end_line(bool ended) {
+void line_decoder::end_line(bool ended) {
   // A CR at the end of an open last line is half of a torn CR LF.
   const bool after_cr = current_length_ > 0 && previous_ == u'\r';
   const bool crlf = ended && after_cr;
@@ -111,7 +111,7 @@ void history_lines::end_line(bool ended) {
   previous_ = 0;
 }
 
-void history_lines::finish() {
+void line_decoder::finish() {
   if (!encoding_known_) decide_encoding();
   nul_run_ = 0;
   pending_byte_ = -1;

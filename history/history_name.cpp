@@ -1,11 +1,9 @@
-#include "history/history_text.hpp"
+#include "history/history_name.hpp"
 
 namespace corvane {
 namespace {
 
 bool continuation_byte(char16_t u) { return (u & 0xC0) == 0x80; }
-
-std::u16string line_end(const history_name& name) { return name.crlf ? u"\r\n" : u"\n"; }
 
 // The first `width` units of a name, or fewer where the cut would split a
 // UTF-8 character or a surrogate pair, blank-padded to 50.
@@ -54,8 +52,7 @@ bool starts_like(std::u16string_view line, std::u16string_view pattern, bool utf
 // appends the name field (plain, or marked for copies: the digits of the
 // count are not known), one blank and a 15-unit field.
 bool torn_append(std::u16string_view line, std::size_t length, const std::u16string& name, history_encoding encoding) {
-  constexpr std::size_t full_line = name_width + 1 + 15;
-  if (length == 0 || length >= full_line || line.size() != length) return false;
+  if (length == 0 || length >= appended_line_width || line.size() != length) return false;
   const bool utf16 = is_utf16(encoding);
   // A big-endian unit torn after its zero high byte is completed as NUL.
   if (utf16 && line.back() == u'\0') line.remove_suffix(1);
@@ -71,6 +68,12 @@ bool torn_append(std::u16string_view line, std::size_t length, const std::u16str
   return false;
 }
 
+// The marker of a rate line: " [N copies]".
+std::u16string rate_marker(std::int32_t copies) {
+  const std::string digits = std::to_string(copies);
+  return u" [" + std::u16string(digits.begin(), digits.end()) + u" copies]";
+}
+
 }  // namespace
 
 std::u16string last_line_scanner::name_so_far() const {
@@ -78,7 +81,7 @@ std::u16string last_line_scanner::name_so_far() const {
   return cut_name(source, name_width, lines_.encoding());
 }
 
-void last_line_scanner::keep_last(void* context, const history_line& line) {
+void last_line_scanner::keep_last(void* context, const decoded_line& line) {
   auto& scanner = *static_cast<last_line_scanner*>(context);
   if (is_rate_line(line.head)) {
     scanner.last_rate_.assign(line.head.substr(0, name_width));
@@ -100,11 +103,6 @@ history_name last_line_scanner::name() {
   name.crlf = lines_.saw_line_end() ? lines_.last_line_end_crlf() : is_utf16(name.encoding);
   name.units = name_so_far();
   return name;
-}
-
-std::u16string rate_marker(std::int32_t copies) {
-  const std::string digits = std::to_string(copies);
-  return u" [" + std::u16string(digits.begin(), digits.end()) + u" copies]";
 }
 
 history_name rate_name(const history_name& name, std::int32_t copies) {
@@ -132,24 +130,6 @@ std::optional<std::u16string> without_rate_marker(std::u16string_view field) {
 
 std::string display_name(const history_name& name) {
   return utf8_text(without_trailing_blanks(name.units), name.encoding);
-}
-
-std::string encoded_line(const history_name& name, std::string_view tail) {
-  std::u16string units = name.units;
-  for (const char c : tail) units += static_cast<char16_t>(static_cast<unsigned char>(c));
-  return encoded(units + line_end(name), name.encoding);
-}
-
-std::string separator_before_append(const history_name& name, std::string_view last, std::uint64_t file_size) {
-  std::string separator, completed(last);
-  if (is_utf16(name.encoding) && file_size % 2 == 1) {
-    separator += '\0';  // the torn unit's missing byte: what follows is aligned again
-    completed += '\0';
-    ++file_size;
-  }
-  const std::uint64_t mark = is_utf16(name.encoding) ? 2 : (last == utf8_mark ? 3 : 0);
-  if (file_size <= mark || completed.ends_with(encoded(u"\n", name.encoding))) return separator;
-  return separator + encoded(line_end(name), name.encoding);
 }
 
 }  // namespace corvane

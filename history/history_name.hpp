@@ -1,7 +1,7 @@
-// The environment name of a history file and the form its new line takes:
-// a run copies the name from the last line and appends its own line in the
-// file's encoding, with the file's line end, on a line of its own, so that
-// the file stays one text whatever tool wrote it or whatever a crash left.
+// The environment's name in a history file: read from the file's last line
+// that names one, marked for a run of copies, and shown on the console.
+// The name keeps the file's encoding and line end, so that the line a run
+// appends under it (history/appended_line.hpp) is in the file's own form.
 #pragma once
 
 #include <cstddef>
@@ -11,11 +11,10 @@
 #include <string_view>
 
 #include "history/encoding.hpp"
-#include "history/history_lines.hpp"
+#include "history/line_decoder.hpp"
+#include "history/line_layout.hpp"
 
 namespace corvane {
-
-inline constexpr int name_width = 50;
 
 struct history_name {
   history_encoding encoding = history_encoding::bytes;
@@ -46,22 +45,21 @@ class last_line_scanner {
   history_name name();
 
  private:
-  static constexpr std::size_t kept = 100;  // enough of a line to tell a result line
-  static void keep_last(void* scanner, const history_line& line);
+  // The whole of a line that a run appends: enough to tell a name, a rate
+  // line and the start of an append that a failure left.
+  static constexpr std::size_t kept = appended_line_width;
+  static void keep_last(void* scanner, const decoded_line& line);
   // The name the lines so far give, in 50 units.
   std::u16string name_so_far() const;
 
-  history_lines lines_;
+  line_decoder lines_;
   std::u16string last_, last_rate_;
   bool name_line_seen_ = false;
 };
 
-// The marker of a rate line: " [N copies]".
-std::u16string rate_marker(std::int32_t copies);
-
 // The name field of a run of copies: the name without its trailing blanks,
-// cut at its end (never inside a character) so that the marker fits, then
-// the marker, blank-padded to 50 units.
+// cut at its end (never inside a character) so that the marker
+// " [N copies]" fits, then the marker, blank-padded to 50 units.
 history_name rate_name(const history_name& name, std::int32_t copies);
 
 // The name field without a rate marker at its end (blanks and NUL units
@@ -70,17 +68,5 @@ std::optional<std::u16string> without_rate_marker(std::u16string_view field);
 
 // The name as the console shows it: UTF-8, without its trailing blanks.
 std::string display_name(const history_name& name);
-
-// The name in full 50 units and the ASCII tail, with the file's line end,
-// in the file's encoding.
-std::string encoded_line(const history_name& name, std::string_view tail);
-
-// What must come before the new line in a file of `file_size` bytes that
-// ends in `last` (its last tail_bytes_needed bytes, or all of a shorter
-// file): a zero byte that completes a torn UTF-16 unit, then a line end
-// unless the file ends with one or holds no text.
-std::string separator_before_append(const history_name& name, std::string_view last, std::uint64_t file_size);
-
-inline constexpr std::size_t tail_bytes_needed = 4;
 
 }  // namespace corvane

@@ -1,4 +1,4 @@
-#include "history/history_line.hpp"
+#include "history/value_texts.hpp"
 
 #include "text/general_real_field.hpp"
 

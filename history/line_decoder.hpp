@@ -13,19 +13,19 @@
 namespace corvane {
 
 // One line as the reader hands it over.
-struct history_line {
+struct decoded_line {
   std::u16string_view head;  // its first units (as many as the reader keeps), without the line end
   std::size_t length;        // all its units, without the line end
   bool crlf;                 // it ended in CR LF
   bool ended;                // it ended in a line end (the last line may not)
 };
 
-class history_lines {
+class line_decoder {
  public:
-  using handler = void (*)(void* context, const history_line& line);
+  using handler = void (*)(void* context, const decoded_line& line);
 
   // Hands each line to `each`, keeping `kept` units of each.
-  history_lines(std::size_t kept, handler each, void* context) : kept_(kept), each_(each), context_(context) {}
+  line_decoder(std::size_t kept, handler each, void* context) : kept_(kept), each_(each), context_(context) {}
 
   void feed(std::string_view bytes);
 
