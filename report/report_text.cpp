@@ -293,7 +293,7 @@ std::string svg_chart(const std::vector<environment_row>& rows) {
       const double low = label + scaled(row.worst), high = label + bar, middle = y + 15;
       body += "<g>\n";
       body += "<title>" + xml_text(row.name) + ": best " + row.best_field + ", median " + row.median_field + ", last " +
-              row.last_field + ", smallest " + field_text(row.worst, form_for(row.worst, 7)) +
+              row.last_field + ", smallest " + row.worst_field +
               (row.spread ? ", spread " + spread_text(row.spread) : "") + ", " + runs_text(row.runs) + "</title>\n";
       body += "<text x=\"" + number(label - 8) + "\" y=\"" + number(y + 19) +
               "\" font-size=\"12\" text-anchor=\"end\" fill=\"#111111\">" + xml_text(row.name) + "</text>\n";

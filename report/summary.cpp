@@ -68,6 +68,7 @@ environment_row history_summary::row_of(const group& g) const {
   row.best = g.values[g.best];
   row.best_field = field_text(row.best, {g.forms[g.best]});
   row.worst = g.values[g.worst];
+  row.worst_field = field_text(row.worst, {g.forms[g.worst]});
   row.last = g.values.back();
   row.last_field = field_text(row.last, {g.forms.back()});
 

@@ -23,7 +23,7 @@ struct environment_row {
   std::int64_t copies = 1;  // N of the marker; 1 for a single run
   std::int64_t runs = 0;
   double best = 0, median = 0, last = 0, worst = 0;
-  std::string best_field, median_field, last_field;  // as the history writes them
+  std::string best_field, median_field, last_field, worst_field;  // as the history writes them
   std::optional<double> spread;       // (best − worst) ÷ |median|, in percent
   std::optional<double> relative;     // best ÷ the best of its kind, while that is above 0
   std::optional<double> per_copy;     // a rate run's best ÷ N

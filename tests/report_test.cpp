@@ -51,16 +51,16 @@ TEST(ReportTest, GroupsAndFiguresAsByHand) {
   struct expected {
     const char* name;
     std::int64_t copies, runs;
-    const char *best, *median, *last, *spread, *relative;
+    const char *best, *median, *last, *smallest, *spread, *relative;
     std::optional<double> per_copy, vs_one_copy;
   };
   // Desk: 600, 650.5, 620 → median 620, spread 50.5 ÷ 620; Laptop: 300.25,
   // 310, 290.125, 305 → median (300.25 + 305) ÷ 2, spread 19.875 ÷ 302.625.
   // The single runs first, then the rate runs, each kind on its own scale.
   const expected table[] = {
-      {"Desk", 1, 3, "650.5000", "620.0000", "620.0000", "8.15%", "1.000", {}, {}},
-      {"Laptop", 1, 4, "310.0000", "302.6250", "305.0000", "6.57%", "0.477", {}, {}},
-      {"Desk [4 copies]", 4, 1, "2400.000", "2400.000", "2400.000", "0.00%", "1.000", 600, 2400 / 650.5},
+      {"Desk", 1, 3, "650.5000", "620.0000", "620.0000", "600.0000", "8.15%", "1.000", {}, {}},
+      {"Laptop", 1, 4, "310.0000", "302.6250", "305.0000", "290.1250", "6.57%", "0.477", {}, {}},
+      {"Desk [4 copies]", 4, 1, "2400.000", "2400.000", "2400.000", "2400.000", "0.00%", "1.000", 600, 2400 / 650.5},
   };
   ASSERT_EQ(rows.size(), std::size(table));
   for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -72,6 +72,7 @@ TEST(ReportTest, GroupsAndFiguresAsByHand) {
     EXPECT_EQ(rows[i].best_field, table[i].best);
     EXPECT_EQ(rows[i].median_field, table[i].median);
     EXPECT_EQ(rows[i].last_field, table[i].last);
+    EXPECT_EQ(rows[i].worst_field, table[i].smallest);
     EXPECT_EQ(spread_text(rows[i].spread), table[i].spread);
     EXPECT_EQ(relative_text(rows[i].relative), table[i].relative);
     EXPECT_EQ(rows[i].per_copy, table[i].per_copy);
@@ -122,6 +123,7 @@ environment_row row_named(const std::string& name, const char* best, double rela
   row.runs = 2;
   row.best_field = row.median_field = row.last_field = best;
   row.best = row.median = row.last = row.worst = std::stod(best);
+  row.worst_field = best;
   row.spread = 0.0;
   row.relative = relative;
   return row;
