@@ -54,7 +54,7 @@ const pageErrors = [];
 
 async function openPage(query = '', options = {}) {
   const context = await browser.newContext({ acceptDownloads: true, ...options.context });
-  if (options.initScript) await context.addInitScript(options.initScript);
+  if (options.initScript) await context.addInitScript(options.initScript, options.initArg);
   if (options.route) await context.route('**/worker.js', options.route);
   const page = await context.newPage();
   page.on('pageerror', (error) => pageErrors.push(error.message));
@@ -261,6 +261,50 @@ test('the digit count is read as the console reads it, with a clear message for 
   await page.click('#start');
   await page.waitForTimeout(300);
   equal(await page.evaluate(() => document.body.dataset.run), undefined, 'a run with a bad count');
+  await page.context().close();
+});
+
+test('the name is proposed from the browser, or copied from the history\'s last name', async () => {
+  const firefox = 'Mozilla/5.0 (X11; Linux x86_64; rv:131.0) Gecko/20100101 Firefox/131.0';
+  const safari = 'Mozilla/5.0 (iPhone; CPU iPhone OS 17_4 like Mac OS X) AppleWebKit/605.1.15 (KHTML, like Gecko) ' +
+    'Version/17.4 Mobile/15E148 Safari/604.1';
+  const browsers = [
+    // navigator's userAgentData (or none: its userAgent then), logical processors, memory in GB, the name proposed
+    [{ brands: [{ brand: 'Not)A;Brand', version: '99' }, { brand: 'Chromium', version: '130' },
+      { brand: 'Google Chrome', version: '130' }], platform: 'Android' }, null, 8, 4,
+    'Android Google Chrome 130 @ 8 threads 4 GB RAM'],
+    [null, firefox, 2, undefined, 'Linux Firefox 131 @ 2 threads'],
+    [null, safari, 6, undefined, 'iOS 17 Safari 17 @ 6 threads'],
+    // Too long: the memory goes first, then the processor count, then the system.
+    [{ brands: [{ brand: 'A Browser With A Rather Long Brand Name', version: '12' }], platform: 'Windows' }, null, 16, 32,
+      'A Browser With A Rather Long Brand Name 12 @'],
+  ];
+  for (const [data, agent, threads, memory, expected] of browsers) {
+    const page = await openPage('', {
+      initScript: ([data, agent, threads, memory]) => {
+        const define = (name, value) => Object.defineProperty(Navigator.prototype, name, { get: () => value });
+        define('userAgentData', data || undefined);
+        if (agent) define('userAgent', agent);
+        define('hardwareConcurrency', threads);
+        define('deviceMemory', memory);
+      },
+      initArg: [data, agent, threads, memory],
+    });
+    equal(await page.inputValue('#environment'), expected, `the name proposed for ${JSON.stringify(data || agent)}`);
+    await page.context().close();
+  }
+
+  // A history whose last line is a rate line: the name is the last one that is none.
+  const page = await openPage();
+  await page.evaluate(async (text) => {
+    const root = await navigator.storage.getDirectory();
+    const writable = await (await root.getFileHandle('corvane.dat', { create: true })).createWritable();
+    await writable.write(text);
+    await writable.close();
+  }, 'Old box\nMy desk \u00e9\n' + 'My desk \u00e9 [4 copies]'.padEnd(49) + ' ' + '120555.7'.padStart(11) + '    \n');
+  await page.reload();
+  await page.waitForFunction(() => !document.getElementById('start').disabled);
+  equal(await page.inputValue('#environment'), 'My desk \u00e9', 'the name copied from the history');
   await page.context().close();
 });
 
