@@ -1,6 +1,7 @@
 #include "report/report_command.hpp"
 
 #include <cstdlib>
+#include <new>
 
 #include "history/history_file.hpp"
 #include "history/result_lines.hpp"
@@ -32,9 +33,7 @@ expected<void> read_history(const std::string& path, history_summary& summary) {
   return {};
 }
 
-}  // namespace
-
-expected<void> run_report(const report_request& request) {
+expected<void> report(const report_request& request) {
   const std::vector<std::string> files =
       request.files.empty() ? std::vector<std::string>{history_file_name} : request.files;
   history_summary summary;
@@ -61,6 +60,18 @@ expected<void> run_report(const report_request& request) {
       break;
   }
   return {};
+}
+
+}  // namespace
+
+expected<void> run_report(const report_request& request) {
+  // Histories of more environments or results than the memory holds: the
+  // library tells of it by std::bad_alloc, which ends here as a refusal.
+  try {
+    return report(request);
+  } catch (const std::bad_alloc&) {
+    return refusal(status_history_io, "corvane: not enough memory for the report of these histories");
+  }
 }
 
 }  // namespace corvane

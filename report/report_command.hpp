@@ -18,7 +18,8 @@ struct report_request {
 };
 
 // Writes the report.  Refused with 1002 when a history cannot be read
-// (nothing is written then), with 903 when the chart cannot be written.
+// (nothing is written then), with 912 when the histories need more memory
+// than there is, with 903 when the chart cannot be written.
 expected<void> run_report(const report_request& request);
 
 }  // namespace corvane

@@ -303,6 +303,41 @@ TEST(ReportEndToEndTest, MarkdownShowsEveryNameAsText) {
     EXPECT_EQ(notes[i - 1], names[i - 1] + " and " + names[i] + " differ by less than their spread.");
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool sanitized = true;  // a sanitizer's shadow memory does not fit under the limit
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer)
+constexpr bool sanitized = true;
+#else
+constexpr bool sanitized = false;
+#endif
+#else
+constexpr bool sanitized = false;
+#endif
+
+// More environments than the memory holds end the report with 912 and the
+// reason, never with an abort; the same limit holds a history of a few.
+TEST(ReportEndToEndTest, HistoriesBeyondTheMemoryEndWith912) {
+  if (sanitized) GTEST_SKIP() << "a sanitizer's shadow memory does not fit under ulimit -v";
+  temp_dir dir;
+  std::string many;
+  for (int i = 0; i < 100000; ++i) many += result("Machine " + std::to_string(i), "1000.000") + "\n";
+  write_file(dir / "many.dat", many);
+  write_histories(dir);
+  run_options options;
+  options.wrapper = {"bash", "-c", "ulimit -v 40000 && exec \"$@\"", "limited"};
+  options.arguments = {"--report", "many.dat"};
+  const run_result r = run_corvane(dir.path(), "", options);
+  EXPECT_EQ(r.signal, 0) << r.err;
+  EXPECT_EQ(r.status, 912 & 0xFF) << r.err;
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "corvane: not enough memory for the report of these histories\n");
+  options.arguments = {"--report", "desk.dat", "laptop.dat"};
+  const run_result few = run_corvane(dir.path(), "", options);
+  EXPECT_EQ(few.status, 0) << few.err;
+  EXPECT_TRUE(few.out.starts_with("Single runs\n")) << few.out;
+}
+
 TEST(ReportEndToEndTest, WhatCannotBeReadAndWhatHasNoResults) {
   temp_dir dir;
   write_histories(dir);
