@@ -242,6 +242,29 @@ expected<std::unique_ptr<copy_team>> copies_memory(std::int32_t copies) {
   return team;
 }
 
+// Starts each copy's thread, which waits at the gate; `processors` names a
+// processor for each copy, or is empty when they are to share.
+expected<void> start_threads(copy_team& team, std::int32_t n, const std::vector<int>& processors,
+                             bool show_progress) {
+  const auto copies = static_cast<std::int32_t>(team.states.size());
+  for (std::int32_t k = 0; k < copies; ++k) {
+    // The library tells of a thread it cannot start by std::system_error, and
+    // of the memory for it by std::bad_alloc.
+    std::optional<std::string> refused;
+    try {
+      team.threads.emplace_back(compute, std::ref(*team.states[k]), k + 1, n, processors.empty() ? -1 : processors[k],
+                                std::ref(team.ready), std::ref(team.start), std::ref(team.arctan5_checked),
+                                show_progress);
+    } catch (const std::system_error& error) {
+      refused = error.code().message();
+    } catch (const std::bad_alloc&) {
+      refused = "no memory for it";
+    }
+    if (refused) return copies_unavailable(copies_thread_reason(k + 1, copies, *refused));
+  }
+  return {};
+}
+
 // The copies' own spans: the last end, and the fastest and the slowest duration.
 struct copy_times {
   clock_type::time_point last_end;
@@ -287,22 +310,8 @@ expected<void> run_copies(const word_counts& counts, std::int32_t requested, boo
   if (!memory) return std::move(memory).error();
   auto team = std::move(*memory);
   auto& states = team->states;
-  for (std::int32_t k = 0; k < copies; ++k) {
-    // The library tells of a thread it cannot start by std::system_error, and
-    // of the memory for it by std::bad_alloc.
-    std::optional<std::string> refused;
-    try {
-      team->threads.emplace_back(compute, std::ref(*states[k]), k + 1, n, bound ? processors[k] : -1,
-                                 std::ref(team->ready), std::ref(team->start), std::ref(team->arctan5_checked),
-                                 show_progress);
-    } catch (const std::system_error& error) {
-      refused = error.code().message();
-    } catch (const std::bad_alloc&) {
-      refused = "no memory for it";
-    }
-    if (refused)
-      return leave_to_process_end(std::move(team), copies_unavailable(copies_thread_reason(k + 1, copies, *refused)));
-  }
+  if (auto started = start_threads(*team, n, bound ? processors : std::vector<int>{}, show_progress); !started)
+    return leave_to_process_end(std::move(team), std::move(started).error());
 
   auto files = open_output_files();
   if (!files) return leave_to_process_end(std::move(team), std::move(files).error());

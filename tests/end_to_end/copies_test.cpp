@@ -1,7 +1,7 @@
 // Runs of copies: every copy computes the same words as a plain run, the
 // console is a plain run's and two lines more, the rate enters the history
 // under the marked name, a copy that differs is caught, and each thread has
-// a processor of its own.
+// a processor of its own; a failed write ends the run while copies compute.
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -88,6 +88,31 @@ TEST(CopiesTest, EveryCopyComputesWhatAPlainRunDoes) {
       ASSERT_EQ(records.size(), 4u);
       EXPECT_EQ(records[0], lines_of(read_file(plain / "pi.tst"))[0]);
     }
+  }
+}
+
+// A write that fails while the copies wait at the gate (pi.tst's header)
+// or compute arctg(1/239) (the first block of pi.out) ends the run with its
+// status: the failure goes up to main past threads that are still running,
+// which neither abort the process nor hold it up.
+TEST(CopiesTest, AFailedWriteEndsTheRunWhileTheCopiesCompute) {
+  struct row {
+    const char* file;
+    std::size_t records;  // of pi.tst, when the run ends
+  };
+  for (const row& r : {row{"pi.tst", 0}, row{"pi.out", 2}}) {
+    SCOPED_TRACE(r.file);
+    temp_dir dir;
+    write_file(dir / "corvane.dat", "Desk\n");
+    run_options options = with_copies("2");
+    options.preload = CORVANE_FAULT_SHIM;
+    options.environment = {std::string("FAULT_WRITE=") + r.file};
+    const run_result result = run_corvane(dir.path(), long_run_input, options);
+    expect_failure(result, " Write error.", 903,
+                   std::string("corvane: cannot write ") + r.file + ": No space left on device");
+    EXPECT_EQ(result.out.find("Calculating arctg(1/239)."), std::string::npos);
+    EXPECT_EQ(lines_of(read_file(dir / "pi.tst")).size(), r.records);
+    EXPECT_EQ(read_file(dir / "corvane.dat"), "Desk\n");
   }
 }
 
