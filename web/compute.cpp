@@ -6,6 +6,7 @@
 #include <emscripten/emscripten.h>
 
 #include "engine/machin.hpp"
+#include "engine/words.hpp"
 #include "run/digit_block.hpp"
 #include "run/run_script.hpp"
 #include "web/reply.hpp"
@@ -47,6 +48,9 @@ void series(const machin_arctan& arctan, std::int32_t n) {
 }
 
 }  // namespace
+
+// The kernels of this module: "WebAssembly SIMD lanes" or "portable".
+extern "C" EMSCRIPTEN_KEEPALIVE const char* corvane_kernel_name() { return kernel_name(); }
 
 // The computation for an accepted digit count, from the first series to the
 // last step of π: the span the benchmark measures, the arctangents' blocks

@@ -390,6 +390,7 @@ async function start() {
   helper = startWorker();
   try {
     $('copies').value = String(navigator.hardwareConcurrency || 1);
+    show('kernels', await helper.call('kernels'));
     await showHistory();
     const name = historyBytes.length ? await helper.call('historyName', historyBytes) : '';
     if (name) {

@@ -99,6 +99,7 @@ function historyFailure(error) {
 }
 
 const calls = {
+  kernels: () => engine.UTF8ToString(engine._corvane_kernel_name()),
   readHistory: () => withHistory(readAll).catch((error) => { throw historyFailure(error); }),
   // Appends a run's lines; a write that fails is cut back to what the file held.
   appendHistory: (name, digits, copies, seconds, hold) => withHistory(async (handle) => {
@@ -187,9 +188,15 @@ function compute() {
   postMessage({ type: 'done', start: computeStart, end, words, resultFile }, words.map((w) => w.buffer));
 }
 
+// The smallest module that uses a SIMD instruction: () -> v128, i8x16.splat of 0.
+const simdProbe = new Uint8Array([0, 0x61, 0x73, 0x6d, 1, 0, 0, 0, 1, 5, 1, 0x60, 0, 1, 0x7b, 3, 2, 1, 0,
+  10, 8, 1, 6, 0, 0x41, 0, 0xfd, 0x0f, 0x0b]);
+
+// The module of the SIMD lanes where the engine has WebAssembly SIMD, else
+// the one of the portable kernels; both compute the same words.
 const loaded = (async () => {
   if (typeof WebAssembly !== 'object') throw new Error('this browser has no WebAssembly');
-  importScripts('corvane_web.js');
+  importScripts(WebAssembly.validate(simdProbe) ? 'corvane_web.js' : 'corvane_web_portable.js');
   engine = await corvaneModule({ onSeriesProgress });
 })();
 

@@ -157,6 +157,27 @@ test('pi.out of 1000 and 16000 digits is the native program\'s, byte for byte, a
   }
 });
 
+test('an engine without WebAssembly SIMD computes with the portable kernels, the same pi.out', async () => {
+  const page = await openPage('', {
+    route: async (route) => {
+      const script = await (await route.fetch()).text();
+      route.fulfill({ contentType: 'text/javascript', body: 'WebAssembly.validate = () => false;\n' + script });
+    },
+  });
+  const modules = [];
+  page.on('request', (request) => { if (request.url().endsWith('.wasm')) modules.push(request.url().replace(/.*\//, '')); });
+  await runOnPage(page, { digits: 16000 });
+  equal(await text(page, 'kernels'), 'portable', 'kernels');
+  check(modules.length > 0 && modules.every((m) => m === 'corvane_web_portable.wasm'), `modules loaded: ${modules}`);
+  check(Buffer.compare(await downloaded(page, '#pi-out'), hostResultFile(16000)) === 0,
+    'pi.out of the portable kernels differs from the host program\'s');
+  await page.context().close();
+
+  const simd = await openPage();
+  equal(await text(simd, 'kernels'), 'WebAssembly SIMD lanes', 'kernels of an engine with SIMD');
+  await simd.context().close();
+});
+
 test('a run of 16000 digits appends its history line, and corvane.dat downloads as stored', async () => {
   const page = await openPage();
   const name = 'Tablet Ünïcode 🚀 browser';
