@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include "system/failure_reason.hpp"
+#include "system/file_primitives.hpp"
 #include "system/system.hpp"
 
 namespace corvane::system {
@@ -89,16 +90,6 @@ int descriptor(stream s) {
     case stream::error: return STDERR_FILENO;
   }
   return -1;
-}
-
-// Up to size bytes from offset `at`, leaving the file position alone: the
-// count read, 0 at the end of the file, -1 on a read error.
-std::ptrdiff_t read_at(file f, char* buffer, std::size_t size, off_t at) {
-  for (;;) {
-    const ssize_t got = ::pread(fd_of(f), buffer, size, at);
-    if (got < 0 && errno == EINTR) continue;
-    return got < 0 ? -1 : got;
-  }
 }
 
 // Blanks the terminal line from the cursor to its end.
@@ -175,43 +166,21 @@ bool make_empty(file f) {
   return false;
 }
 
-std::optional<std::string> read_from_start(file f, std::size_t limit) {
-  std::string content;
-  char block[65536];
-  for (off_t at = 0; content.size() < limit;) {
-    const std::ptrdiff_t got = read_at(f, block, std::min(sizeof block, limit - content.size()), at);
-    if (got < 0) return failed(std::nullopt);
-    if (got == 0) break;
-    content.append(block, static_cast<std::size_t>(got));
-    at += got;
-  }
-  return content;
-}
-
 std::optional<std::uint64_t> size_of(file f) {
   struct stat info;
   if (::fstat(fd_of(f), &info) != 0) return failed(std::nullopt);
   return static_cast<std::uint64_t>(info.st_size);
 }
 
-std::optional<std::string> last_bytes(file f, std::size_t count) {
-  struct stat info;
-  if (::fstat(fd_of(f), &info) != 0) return failed(std::nullopt);
-  const auto size = static_cast<std::size_t>(info.st_size);
-  std::string bytes(count < size ? count : size, '\0');
-  const off_t from = static_cast<off_t>(size - bytes.size());
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const std::ptrdiff_t got = read_at(f, bytes.data() + done, bytes.size() - done, from + static_cast<off_t>(done));
-    if (got < 0) return failed(std::nullopt);
-    if (got == 0) {  // cut shorter meanwhile
-      saved_error = EIO;
-      return std::nullopt;
-    }
-    done += static_cast<std::size_t>(got);
+std::ptrdiff_t read_at(file f, char* buffer, std::size_t size, std::uint64_t at) {
+  for (;;) {
+    const ssize_t got = ::pread(fd_of(f), buffer, size, static_cast<off_t>(at));
+    if (got < 0 && errno == EINTR) continue;
+    return got < 0 ? failed(-1) : got;
   }
-  return bytes;
 }
+
+void keep_cut_short_reason() { saved_error = EIO; }
 
 #if !defined(__EMSCRIPTEN__)  // Node.js tells these: system/emscripten.cpp
 bool lock(file f) {

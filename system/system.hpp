@@ -55,15 +55,7 @@ std::ptrdiff_t read_some(file f, char* buffer, std::size_t size);
 
 // Hands the file from the current position to its end to `take`, block by
 // block; false on a read error.
-inline bool read_to_end(file f, const std::function<void(std::string_view)>& take) {
-  char block[65536];
-  for (;;) {
-    const std::ptrdiff_t got = read_some(f, block, sizeof block);
-    if (got == 0) return true;
-    if (got < 0) return false;
-    take(std::string_view(block, static_cast<std::size_t>(got)));
-  }
-}
+bool read_to_end(file f, const std::function<void(std::string_view)>& take);
 
 // Writes all of text, going on after partial writes; false on failure.
 bool write_all(file f, std::string_view text);

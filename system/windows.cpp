@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "system/file_primitives.hpp"
 #include "system/system.hpp"
 
 namespace corvane::system {
@@ -107,19 +108,6 @@ bool write_console(HANDLE h, std::string_view text) {
     done += written;
   }
   return true;
-}
-
-// Up to size bytes from offset `at`: the count read, 0 at the end of the
-// file, -1 on a read error.  The file position is not relied on.
-std::ptrdiff_t read_at(file f, char* buffer, std::size_t size, std::uint64_t at) {
-  OVERLAPPED from{};
-  from.Offset = static_cast<DWORD>(at);
-  from.OffsetHigh = static_cast<DWORD>(at >> 32);
-  DWORD got = 0;
-  const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
-  if (!::ReadFile(handle_of(f), buffer, wanted, &got, &from))
-    return ::GetLastError() == ERROR_HANDLE_EOF ? 0 : failed(-1);
-  return static_cast<std::ptrdiff_t>(got);
 }
 
 // Whether standard error takes the terminal sequences of the status line;
@@ -227,39 +215,24 @@ bool make_empty(file f) {
          write_failed(handle_of(f));
 }
 
-std::optional<std::string> read_from_start(file f, std::size_t limit) {
-  std::string content;
-  char block[65536];
-  for (std::uint64_t at = 0; content.size() < limit;) {
-    const std::ptrdiff_t got = read_at(f, block, std::min(sizeof block, limit - content.size()), at);
-    if (got < 0) return std::nullopt;
-    if (got == 0) break;
-    content.append(block, static_cast<std::size_t>(got));
-    at += static_cast<std::uint64_t>(got);
-  }
-  return content;
-}
-
 std::optional<std::uint64_t> size_of(file f) {
   LARGE_INTEGER size{};
   if (!::GetFileSizeEx(handle_of(f), &size)) return failed(std::nullopt);
   return static_cast<std::uint64_t>(size.QuadPart);
 }
 
-std::optional<std::string> last_bytes(file f, std::size_t count) {
-  LARGE_INTEGER size{};
-  if (!::GetFileSizeEx(handle_of(f), &size)) return failed(std::nullopt);
-  const auto total = static_cast<std::uint64_t>(size.QuadPart);
-  std::string bytes(count < total ? count : static_cast<std::size_t>(total), '\0');
-  if (bytes.empty()) return bytes;
-  const std::ptrdiff_t got = read_at(f, bytes.data(), bytes.size(), total - bytes.size());
-  if (got < 0) return std::nullopt;
-  if (got != static_cast<std::ptrdiff_t>(bytes.size())) {  // cut shorter meanwhile
-    saved_error = ERROR_HANDLE_EOF;
-    return std::nullopt;
-  }
-  return bytes;
+std::ptrdiff_t read_at(file f, char* buffer, std::size_t size, std::uint64_t at) {
+  OVERLAPPED from{};
+  from.Offset = static_cast<DWORD>(at);
+  from.OffsetHigh = static_cast<DWORD>(at >> 32);
+  DWORD got = 0;
+  const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
+  if (!::ReadFile(handle_of(f), buffer, wanted, &got, &from))
+    return ::GetLastError() == ERROR_HANDLE_EOF ? 0 : failed(-1);
+  return static_cast<std::ptrdiff_t>(got);
 }
+
+void keep_cut_short_reason() { saved_error = ERROR_HANDLE_EOF; }
 
 bool lock(file f) {
   OVERLAPPED whole{};

@@ -1,0 +1,57 @@
+// The reads of a whole file or of its end, the same on every platform: built
+// on read_some, read_at and size_of of each platform's face.
+#include <algorithm>
+
+#include "system/file_primitives.hpp"
+#include "system/system.hpp"
+
+namespace corvane::system {
+namespace {
+
+// A read's block: large enough that a history of a million lines is read in
+// a few hundred calls, small enough for a thread's stack.
+constexpr std::size_t block_size = 65536;
+
+}  // namespace
+
+bool read_to_end(file f, const std::function<void(std::string_view)>& take) {
+  char block[block_size];
+  for (;;) {
+    const std::ptrdiff_t got = read_some(f, block, sizeof block);
+    if (got == 0) return true;
+    if (got < 0) return false;
+    take(std::string_view(block, static_cast<std::size_t>(got)));
+  }
+}
+
+std::optional<std::string> read_from_start(file f, std::size_t limit) {
+  std::string content;
+  char block[block_size];
+  for (std::uint64_t at = 0; content.size() < limit;) {
+    const std::ptrdiff_t got = read_at(f, block, std::min(sizeof block, limit - content.size()), at);
+    if (got < 0) return std::nullopt;
+    if (got == 0) break;
+    content.append(block, static_cast<std::size_t>(got));
+    at += static_cast<std::uint64_t>(got);
+  }
+  return content;
+}
+
+std::optional<std::string> last_bytes(file f, std::size_t count) {
+  const auto size = size_of(f);
+  if (!size) return std::nullopt;
+  std::string bytes(count < *size ? count : static_cast<std::size_t>(*size), '\0');
+  const std::uint64_t from = *size - bytes.size();
+  for (std::size_t done = 0; done < bytes.size();) {
+    const std::ptrdiff_t got = read_at(f, bytes.data() + done, bytes.size() - done, from + done);
+    if (got < 0) return std::nullopt;
+    if (got == 0) {
+      keep_cut_short_reason();
+      return std::nullopt;
+    }
+    done += static_cast<std::size_t>(got);
+  }
+  return bytes;
+}
+
+}  // namespace corvane::system
