@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "engine/binary32.hpp"
-#include "engine/words.hpp"
+#include "engine/word.hpp"
 
 namespace corvane::plain {
 
