@@ -30,16 +30,36 @@ std::string compiler_name() {
 #endif
 }
 
-std::string target_name() {
+architecture build_architecture() {
 #if defined(__x86_64__) || defined(_M_X64)
-  std::string machine = "x86-64";
+  return architecture::x86_64;
 #elif defined(__aarch64__) || defined(_M_ARM64)
-  std::string machine = "AArch64";
-#elif defined(__wasm32__)
-  std::string machine = "WebAssembly";
+  return architecture::aarch64;
+#elif defined(__s390x__)
+  return architecture::s390x;
+#elif defined(__riscv) && __riscv_xlen == 64
+  return architecture::riscv64;
+#elif defined(__wasm__)
+  return architecture::wasm;
 #else
-  std::string machine = "other processor";
+  return architecture::other;
 #endif
+}
+
+std::string architecture_name(architecture family) {
+  switch (family) {
+    case architecture::x86_64: return "x86-64";
+    case architecture::aarch64: return "AArch64";
+    case architecture::s390x: return "s390x";
+    case architecture::riscv64: return "riscv64";
+    case architecture::wasm: return "WebAssembly";
+    case architecture::other: break;
+  }
+  return "other processor";
+}
+
+std::string target_name() {
+  const std::string machine = architecture_name(build_architecture());
 #if defined(_WIN32)
   return machine + " Windows";
 #elif defined(__EMSCRIPTEN__)

@@ -19,4 +19,14 @@ std::string compiler_name();
 // The processor and the system the program was built for: "x86-64 Linux".
 std::string target_name();
 
+// The processor architectures the program tells apart.
+enum class architecture { x86_64, aarch64, s390x, riscv64, wasm, other };
+
+// The one the program was built for.
+architecture build_architecture();
+
+// Its name, as the target's name and an environment whose processor is not
+// told show it: "x86-64", "AArch64", "s390x", "riscv64", "WebAssembly".
+std::string architecture_name(architecture family);
+
 }  // namespace corvane::system

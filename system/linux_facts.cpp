@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "system/build_info.hpp"
 #include "system/system.hpp"
 
 namespace corvane::system {
@@ -50,17 +51,69 @@ constexpr core cores[] = {
     {0xc0, 0xac3, "Ampere-1"},    {0xc0, 0xac4, "Ampere-1a"},
 };
 
-}  // namespace
-
-std::string processor_of_cpuinfo(std::string_view cpuinfo, bool aarch64) {
-  if (!aarch64) return value_of(cpuinfo, "model name", ':');
+std::string aarch64_core(std::string_view cpuinfo, const std::string& fallback) {
   const std::string implementer = value_of(cpuinfo, "CPU implementer", ':');
   const std::string part = value_of(cpuinfo, "CPU part", ':');
-  if (implementer.empty() || part.empty()) return "AArch64";
+  if (implementer.empty() || part.empty()) return fallback;
   const unsigned long i = std::strtoul(implementer.c_str(), nullptr, 0), p = std::strtoul(part.c_str(), nullptr, 0);
   for (const core& c : cores)
     if (c.implementer == i && c.part == p) return c.name;
-  return "AArch64";
+  return fallback;
+}
+
+struct machine {
+  const char* type;
+  const char* name;
+};
+
+// The IBM Z machine types that Linux on s390x still runs on.
+constexpr machine machines[] = {
+    {"2817", "IBM z196"},  {"2818", "IBM z114"},      {"2827", "IBM zEC12"}, {"2828", "IBM zBC12"},
+    {"2964", "IBM z13"},   {"2965", "IBM z13s"},      {"3906", "IBM z14"},   {"3907", "IBM z14 ZR1"},
+    {"8561", "IBM z15"},   {"8562", "IBM z15 T02"},   {"3931", "IBM z16"},   {"3932", "IBM z16 A02"},
+    {"9175", "IBM z17"},
+};
+
+// The machine type: a "machine : 8561" line of each processor, or, from
+// older kernels, "processor 0: version = FF,  identification = ..., machine = 8561".
+std::string ibm_z_machine(std::string_view cpuinfo, const std::string& fallback) {
+  std::string type = value_of(cpuinfo, "machine", ':');
+  if (type.empty()) {
+    constexpr std::string_view mark = "machine = ";
+    const std::size_t at = cpuinfo.find(mark);
+    if (at == std::string_view::npos) return fallback;
+    const std::string_view rest = cpuinfo.substr(at + mark.size());
+    type = std::string(rest.substr(0, rest.find_first_of(" ,\n")));
+  }
+  if (type.empty()) return fallback;
+  for (const machine& m : machines)
+    if (type == m.type) return m.name;
+  return "IBM Z " + type;
+}
+
+// The core's "uarch" ("sifive,u74-mc") where the device tree names it, and
+// the base of the "isa" string ("rv64imafdc" of "rv64imafdc_zicntr_zicsr").
+std::string risc_v_hart(std::string_view cpuinfo, const std::string& fallback) {
+  const std::string uarch = value_of(cpuinfo, "uarch", ':');
+  std::string isa = value_of(cpuinfo, "isa", ':');
+  isa = isa.substr(0, isa.find('_'));
+  if (uarch.empty()) return isa.empty() ? fallback : isa;
+  return isa.empty() ? uarch : uarch + " " + isa;
+}
+
+}  // namespace
+
+std::string processor_of_cpuinfo(std::string_view cpuinfo, architecture family) {
+  const std::string fallback = architecture_name(family);
+  switch (family) {
+    case architecture::aarch64: return aarch64_core(cpuinfo, fallback);
+    case architecture::s390x: return ibm_z_machine(cpuinfo, fallback);
+    case architecture::riscv64: return risc_v_hart(cpuinfo, fallback);
+    default: {
+      const std::string model = value_of(cpuinfo, "model name", ':');
+      return model.empty() ? fallback : model;
+    }
+  }
 }
 
 std::string system_of_os_release(std::string_view os_release) {

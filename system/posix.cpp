@@ -320,12 +320,7 @@ environment_facts environment_facts_now() {
     utsname name{};
     if (::uname(&name) == 0) facts.system = std::string(name.sysname) + " " + name.release;
   }
-#if defined(__aarch64__)
-  constexpr bool aarch64 = true;
-#else
-  constexpr bool aarch64 = false;
-#endif
-  facts.processor = processor_of_cpuinfo(text_of("/proc/cpuinfo"), aarch64);
+  facts.processor = processor_of_cpuinfo(text_of("/proc/cpuinfo"), build_architecture());
   const long online = ::sysconf(_SC_NPROCESSORS_ONLN);
   facts.logical_processors = online > 0 ? static_cast<int>(online) : 1;
   const long pages = ::sysconf(_SC_PHYS_PAGES), page = ::sysconf(_SC_PAGESIZE);

@@ -459,6 +459,8 @@ TEST(ReportTest, EnvironmentNames) {
       {{"Windows 10 build 19045", "Intel(R) Core(TM) i5-7500 CPU @ 3.40GHz", 4, 16}, "gcc 12.0.0",
        "Windows 10 gcc 12.0.0 @ Intel Core i5-7500 3.40GHz"},
       {{"", "AArch64", 8, 0}, "gcc 12.2.0", "gcc 12.2.0 @ AArch64 8 threads"},
+      {{"Debian 12", "IBM z15", 8, 16}, "gcc 12.2.0", "Debian 12 gcc 12.2.0 @ IBM z15 8 threads 16 GB RAM"},
+      {{"Debian 13", "sifive,u74-mc rv64imafdc", 4, 7.8}, "gcc 14.2.0", "Debian 13 gcc 14.2.0 @ sifive,u74-mc rv64imafdc"},
       {{"Debian 12", "A processor whose name goes on and on and on and on beyond any limit", 8, 8}, "gcc 12.2.0",
        "gcc 12 @ A processor whose name goes on and on and"},
   };
@@ -476,15 +478,56 @@ TEST(ReportTest, FactsFromLinuxFiles) {
   EXPECT_EQ(system::system_of_os_release("NAME=Fedora\nVERSION_ID=40\n"), "Fedora 40");
   EXPECT_EQ(system::system_of_os_release("NAME=\"Arch Linux\"\n"), "Arch");
   EXPECT_EQ(system::system_of_os_release(""), "");
-  const std::string x86 = "processor\t: 0\nmodel name\t: AMD EPYC 7763 64-Core Processor\n";
-  EXPECT_EQ(system::processor_of_cpuinfo(x86, false), "AMD EPYC 7763 64-Core Processor");
-  EXPECT_EQ(system::processor_of_cpuinfo(x86, true), "AArch64") << "under qemu, the host's file";
-  EXPECT_EQ(system::processor_of_cpuinfo(
-                "processor\t: 0\nCPU implementer\t: 0x41\nCPU architecture: 8\nCPU part\t: 0xd0c\n", true),
-            "Neoverse-N1");
-  EXPECT_EQ(system::processor_of_cpuinfo("CPU implementer\t: 0x61\nCPU part\t: 0x022\n", true), "Apple M1");
-  EXPECT_EQ(system::processor_of_cpuinfo("CPU implementer\t: 0x41\nCPU part\t: 0xfff\n", true), "AArch64");
-  EXPECT_EQ(system::processor_of_cpuinfo("", true), "AArch64");
+}
+
+// /proc/cpuinfo as each family's kernel writes it, and the host's file that
+// qemu-user shows to a program of another family.
+TEST(ReportTest, ProcessorFromCpuinfo) {
+  using system::architecture;
+  const std::string x86 = "processor\t: 0\nvendor_id\t: AuthenticAMD\nmodel name\t: AMD EPYC 7763 64-Core Processor\n";
+  const std::string neoverse = "processor\t: 0\nCPU implementer\t: 0x41\nCPU architecture: 8\nCPU part\t: 0xd0c\n";
+  const std::string z15 =
+      "vendor_id       : IBM/S390\n# processors    : 2\nbogomips per cpu: 3241.00\n"
+      "features\t: esan3 zarch stfle msa ldisp eimm dfp edat etf3eh highgprs te vx vxd vxe gs vxe2 vxp sort dflt\n"
+      "processor 0: version = FF,  identification = 0123A8,  machine = 8561\n"
+      "processor 1: version = FF,  identification = 1123A8,  machine = 8561\n\n"
+      "cpu number      : 0\ncpu MHz dynamic : 5200\nversion         : FF\nidentification  : 0123A8\n"
+      "machine         : 8561\n";
+  const std::string z13_old_kernel = "vendor_id       : IBM/S390\n# processors    : 1\n"
+                                     "processor 0: version = FF,  identification = 0133E8,  machine = 2964\n";
+  const std::string visionfive = "processor\t: 0\nhart\t\t: 1\nisa\t\t: rv64imafdc\nmmu\t\t: sv39\n"
+                                 "uarch\t\t: sifive,u74-mc\nmvendorid\t: 0x489\n";
+  const std::string extensions = "processor\t: 0\nhart\t\t: 0\nisa\t\t: rv64imafdcv_zicbom_zicboz_zicntr_zicsr_zifencei\n"
+                                 "mmu\t\t: sv39\n";
+  struct row {
+    std::string cpuinfo;
+    architecture family;
+    std::string processor;
+  };
+  const row rows[] = {
+      {x86, architecture::x86_64, "AMD EPYC 7763 64-Core Processor"},
+      {"processor\t: 0\n", architecture::x86_64, "x86-64"},
+      {neoverse, architecture::aarch64, "Neoverse-N1"},
+      {"CPU implementer\t: 0x61\nCPU part\t: 0x022\n", architecture::aarch64, "Apple M1"},
+      {"CPU implementer\t: 0x41\nCPU part\t: 0xfff\n", architecture::aarch64, "AArch64"},
+      {"", architecture::aarch64, "AArch64"},
+      {x86, architecture::aarch64, "AArch64"},
+      {z15, architecture::s390x, "IBM z15"},
+      {z13_old_kernel, architecture::s390x, "IBM z13"},
+      {"vendor_id       : IBM/S390\nmachine         : 1234\n", architecture::s390x, "IBM Z 1234"},
+      {"vendor_id       : IBM/S390\n", architecture::s390x, "s390x"},
+      {x86, architecture::s390x, "s390x"},
+      {neoverse, architecture::s390x, "s390x"},
+      {visionfive, architecture::riscv64, "sifive,u74-mc rv64imafdc"},
+      {extensions, architecture::riscv64, "rv64imafdcv"},
+      {"uarch\t\t: thead,c906\n", architecture::riscv64, "thead,c906"},
+      {"", architecture::riscv64, "riscv64"},
+      {x86, architecture::riscv64, "riscv64"},
+      {z15, architecture::riscv64, "riscv64"},
+  };
+  for (const row& r : rows)
+    EXPECT_EQ(system::processor_of_cpuinfo(r.cpuinfo, r.family), r.processor)
+        << system::architecture_name(r.family) << " reading:\n" << r.cpuinfo;
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 #
 #   end_to_end.sh PROGRAM HOST_PROGRAM LONG_DIGITS [EMULATOR ARGS...]
 #
-# LONG_DIGITS is a count that takes well over one second under the emulator.
+# LONG_DIGITS is a count that takes well over one second under the emulator;
+# where a run of it lasts less than two seconds here, the script doubles it
+# until one does, so that no case depends on the emulator's speed.
 # Where the variable FAULT_SHIM names the test fault shim built for the
 # target, and the emulator is qemu, the failures that only the shim can
 # provoke are run too.
@@ -66,6 +68,24 @@ run_with_faults() {
   run_under "$dir" "$input" "${emulator[0]}" "${settings[@]}" "${emulator[@]:1}"
 }
 
+# The target of the program, from its name or its emulator: how --version
+# names it, and what --environment can know of the processor.  Under
+# qemu-user the program reads the host's /proc/cpuinfo, which names no
+# processor of its family: then the family's name stands for it.
+case "$program" in
+  *.exe) family=windows ;;
+  *.js) family=node ;;
+  *) family=$(basename "${emulator[0]:-}") ;;
+esac
+case "$family" in
+  windows) target="x86-64 Windows" processor='^Windows .* @ ' ;;
+  node) target="WebAssembly Node.js" processor='^Node\.js [0-9]+\.[0-9.]+ .*@ [^ ]' ;;
+  qemu-aarch64) target="AArch64 Linux" processor=' @ (AArch64|Cortex|Neoverse|Apple|Ampere|A64FX|Kunpeng|Carmel|Kryo)' ;;
+  qemu-s390x) target="s390x Linux" processor=' @ (s390x|IBM z|IBM Z [0-9]+)' ;;
+  qemu-riscv64) target="riscv64 Linux" processor=' @ (riscv64|[a-z0-9-]+,[a-z0-9-]+ rv64|rv64)' ;;
+  *) echo "no target known for the emulator '${emulator[*]}'" >&2; exit 2 ;;
+esac
+
 # The console without its times of day and durations.
 timeless() { sed -E 's/^(Start time|End time  |Duration is|Benchmark value for ).*/\1/'; }
 
@@ -93,6 +113,22 @@ expect_reason() {
 # system has no such attribute.
 immutable() { chattr +i "$1" 2>/dev/null; }
 
+# --- the long count: a run of it lasts two seconds at least
+duration() { tr -d '\r' <"$1" | sed -nE 's/^Duration is +([0-9.e+-]+) +seconds.*/\1/p'; }
+while :; do
+  dir=$(case_dir "long-$long")
+  printf 'Desk\n' >"$dir/corvane.dat"
+  run "$dir" "$long"$'\n'
+  seconds=$(duration "$dir/.out")
+  if [[ $status -ne 0 || -z "$seconds" ]]; then fail "$long digits: status $status, duration '$seconds'"; break; fi
+  awk -v s="$seconds" 'BEGIN { exit !(s < 2) }' && ((long < 128000)) || break
+  long=$((long * 2))
+done
+host_dir=$(case_dir "long-$long-host")
+(cd "$host_dir" && echo "$long" | bounded "$host" >/dev/null 2>&1)
+if cmp -s "$dir/pi.out" "$host_dir/pi.out"; then pass "$long digits, the long count ($seconds s): pi.out equals the host's"
+else fail "$long digits: pi.out differs from the host's"; fi
+
 # --- a normal run, its files and its console against the host program's
 dir=$(case_dir normal)
 run "$dir" $'4\n'
@@ -103,7 +139,7 @@ elif [[ $(wc -l <"$dir/pi.tst") -ne 4 ]]; then fail "normal run: pi.tst has not 
 elif LC_ALL=C grep -q $'\r' "$dir/pi.out" "$dir/pi.tst"; then fail "normal run: CR in a file"
 else pass "normal run"; fi
 host_dir=$(case_dir normal-host)
-(cd "$host_dir" && printf '4\n' | "$host" >"$host_dir/.out" 2>/dev/null)
+(cd "$host_dir" && printf '4\n' | bounded "$host" >"$host_dir/.out" 2>/dev/null)
 if diff <(timeless <"$dir/.out") <(timeless <"$host_dir/.out") >/dev/null; then pass "console as on the host"
 else fail "console differs from the host's"; fi
 
@@ -111,7 +147,7 @@ else fail "console differs from the host's"; fi
 dir=$(case_dir arguments)
 version=$(cd "$dir" && bounded "${emulator[@]}" "$program" --version </dev/null 2>&1 | tr -d '\r')
 [[ "$(head -n 1 <<<"$version")" == "corvane 1.0" && "$(tail -n 1 <<<"$version")" == "License: MIT" ]] \
-  || fail "--version says: $version"
+  && grep -qx "target: $target" <<<"$version" || fail "--version says: $version"
 (cd "$dir" && bounded "${emulator[@]}" "$program" --speed </dev/null >/dev/null 2>&1)
 refused=$?
 if [[ $refused -ne 2 ]]; then fail "an unknown option: status $refused"
@@ -127,7 +163,7 @@ for digits in "${counts[@]}"; do
   host_dir=$(case_dir "digits-$digits-host")
   echo Desk | tee "$dir/corvane.dat" >"$host_dir/corvane.dat"
   run "$dir" "$digits"$'\n'
-  (cd "$host_dir" && echo "$digits" | "$host" >/dev/null 2>&1)
+  (cd "$host_dir" && echo "$digits" | bounded "$host" >/dev/null 2>&1)
   if [[ $status -ne 0 ]]; then fail "$digits digits: status $status"
   elif grep -q '^corvane: the computation ran only 0 %' "$dir/.err"; then fail "$digits digits: no processor time measured"
   elif cmp -s "$dir/pi.out" "$host_dir/pi.out"; then pass "$digits digits: pi.out equals the host's"
@@ -259,7 +295,7 @@ if [[ "$program" == *.js ]]; then
 else
   dir=$(case_dir copies)
   host_dir=$(case_dir copies-host)
-  (cd "$host_dir" && echo 4000 | "$host" >/dev/null 2>&1)
+  (cd "$host_dir" && echo 4000 | bounded "$host" >/dev/null 2>&1)
   echo "Cross copies" >"$dir/corvane.dat"  # a slow emulator may pass a second
   (cd "$dir" && echo 4000 | bounded taskset -c 0,1 "${emulator[@]}" "$program" --copies all >"$dir/.out" 2>"$dir/.err")
   status=$?
@@ -280,9 +316,7 @@ else
 fi
 # --- a name for the environment, from this platform's facts
 environment=$(cd "$(case_dir environment)" && bounded "${emulator[@]}" "$program" --environment </dev/null 2>/dev/null | tr -d '\r')
-if [[ "$program" == *.exe ]]; then expected='^Windows .* @ '
-elif [[ "$program" == *.js ]]; then expected='^Node\.js [0-9]+\.[0-9.]+ .*@ [^ ]'; else expected=' @ (AArch64|Cortex|Neoverse|Apple|Ampere|A64FX|Kunpeng|Carmel|Kryo)'; fi
-if [[ $(wc -l <<<"$environment") -ne 1 || ${#environment} -gt 50 ]] || ! grep -Eq "$expected" <<<"$environment"; then
+if [[ $(wc -l <<<"$environment") -ne 1 || ${#environment} -gt 50 ]] || ! grep -Eq "$processor" <<<"$environment"; then
   fail "--environment says '$environment'"
 else pass "--environment: $environment"; fi
 
@@ -299,7 +333,7 @@ if [[ -n "${FAULT_SHIM:-}" && "$(basename "${emulator[0]:-}")" == qemu-* ]]; the
   # A result that comes out wrong: decimal 10 of π changed on its way to the disk.
   dir=$(case_dir wrong-result)
   host_dir=$(case_dir wrong-result-host)
-  (cd "$host_dir" && echo "$long" | "$host" >/dev/null 2>&1)
+  (cd "$host_dir" && echo "$long" | bounded "$host" >/dev/null 2>&1)
   pi_at=$(grep -bo 'Pi=3\.' "$host_dir/pi.out" | cut -d: -f1)
   printf 'Desk\n' >"$dir/corvane.dat"
   run_with_faults "$dir" "$long"$'\n' FAULT_CORRUPT=pi.out "FAULT_CORRUPT_AT=$((pi_at + 5 + 9))"
