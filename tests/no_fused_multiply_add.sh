@@ -13,12 +13,12 @@ shift 2
 
 case "$processor" in
   x86_64 | AMD64) fused='^v?fn?m(add|sub)' multiply='^v?mul[sp]s$' ;;
-  aarch64 | arm64) fused='^(fn?madd|fn?msub|bf?fml[as])' multiply='^fmul$' ;;
+  aarch64) fused='^(fn?madd|fn?msub|bf?fml[as])' multiply='^fmul$' ;;
   s390x) fused='^(m[as][de]b?r?|[vw]fn?m[as]([sdx]b)?)$' multiply='^(meebr?|[vw]fmsb)$' ;;
   riscv64) fused='^(fn?m(add|sub)\.|vfw?n?m(acc|add|sac|sub)\.)' multiply='^v?fmul\.(s|v)' ;;
   *)
-    echo "skip: no multiply-add instructions known for $processor"
-    exit 77
+    echo "FAIL: no multiply-add instructions known for $processor"
+    exit 1
     ;;
 esac
 

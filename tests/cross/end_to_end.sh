@@ -43,6 +43,10 @@ case_dir() {
   echo "$dir"
 }
 
+# Standard error without the warnings of a loaded machine and of a missing
+# history, which any run may give.
+without_warnings() { grep -v -e '^corvane: the computation ran only ' -e '^corvane: corvane.dat is missing, '; }
+
 # run_under DIR INPUT COMMAND...: runs the program in DIR under COMMAND;
 # sets out, err and status.
 run_under() {
@@ -51,8 +55,7 @@ run_under() {
   (cd "$dir" && printf '%s' "$input" | bounded "$@" "$program" >"$dir/.out" 2>"$dir/.err")
   status=$?
   out=$(cat "$dir/.out")
-  # without the warnings of a loaded machine and of a missing history
-  err=$(grep -v -e '^corvane: the computation ran only ' -e '^corvane: corvane.dat is missing, ' "$dir/.err")
+  err=$(without_warnings <"$dir/.err")
 }
 
 # run DIR INPUT: runs the program in DIR under the emulator.
@@ -241,7 +244,8 @@ printf 'Desk\n' >"$dir/corvane.dat"
 (cd "$dir" && printf '%s\n' "$long" | bounded "${emulator[@]}" "$program" >/dev/full 2>"$dir/.err")
 status=$?
 if [[ $status -ne $((903 & 255)) ]]; then fail "standard output on /dev/full: status $status"
-elif [[ $(grep -v '^corvane: the computation ran only ' "$dir/.err" | head -n 1) != "corvane: standard output failed: "* ]]; then fail "standard output on /dev/full: $(cat "$dir/.err")"
+elif [[ $(without_warnings <"$dir/.err" | head -n 1) != "corvane: standard output failed: "* ]]; then
+  fail "standard output on /dev/full: $(cat "$dir/.err")"
 elif [[ $(wc -l <"$dir/corvane.dat") != 2 ]]; then fail "standard output on /dev/full: the history lost its entry"
 else pass "standard output on /dev/full ends with 903, the history complete"; fi
 
