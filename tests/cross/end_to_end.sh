@@ -342,6 +342,7 @@ if [[ -n "${FAULT_SHIM:-}" && "$(basename "${emulator[0]:-}")" == qemu-* ]]; the
   printf 'Desk\n' >"$dir/corvane.dat"
   run_with_faults "$dir" "$long"$'\n' FAULT_CORRUPT=pi.out "FAULT_CORRUPT_AT=$((pi_at + 5 + 9))"
   expect_status "a wrong result" 950 " Verification failed: decimal 10 of pi is wrong."
+  [[ $(cat "$dir/corvane.dat") == Desk ]] || fail "a wrong result entered the history"
   # An append-only history that a failed append cannot be cut back in.
   dir=$(case_dir append-only-history)
   printf 'Old\nDesk\n' >"$dir/corvane.dat"
@@ -360,7 +361,6 @@ if [[ -n "${FAULT_SHIM:-}" && "$(basename "${emulator[0]:-}")" == qemu-* ]]; the
   else
     echo "skip: an append-only corvane.dat: chattr +a is refused here"
   fi
-  [[ $(cat "$dir/corvane.dat") == Desk ]] || fail "a wrong result entered the history"
 else
   echo "skip: the failures that need the fault shim (FAULT_SHIM and qemu)"
 fi
