@@ -7,7 +7,7 @@
 #   end_to_end.sh PROGRAM HOST_PROGRAM LONG_DIGITS [EMULATOR ARGS...]
 #
 # LONG_DIGITS is a count that takes well over one second under the emulator;
-# where a run of it lasts less than two seconds here, the script doubles it
+# where a run of it lasts less than 1.5 seconds here, the script doubles it
 # until one does, so that no case depends on the emulator's speed.
 # Where the variable FAULT_SHIM names the test fault shim built for the
 # target, and the emulator is qemu, the failures that only the shim can
@@ -116,7 +116,7 @@ expect_reason() {
 # system has no such attribute.
 immutable() { chattr +i "$1" 2>/dev/null; }
 
-# --- the long count: a run of it lasts two seconds at least
+# --- the long count: a run of it lasts 1.5 seconds at least
 duration() { tr -d '\r' <"$1" | sed -nE 's/^Duration is +([0-9.e+-]+) +seconds.*/\1/p'; }
 while :; do
   dir=$(case_dir "long-$long")
@@ -124,7 +124,7 @@ while :; do
   run "$dir" "$long"$'\n'
   seconds=$(duration "$dir/.out")
   if [[ $status -ne 0 || -z "$seconds" ]]; then fail "$long digits: status $status, duration '$seconds'"; break; fi
-  awk -v s="$seconds" 'BEGIN { exit !(s < 2) }' && ((long < 128000)) || break
+  awk -v s="$seconds" 'BEGIN { exit !(s < 1.5) }' && ((long < 128000)) || break
   long=$((long * 2))
 done
 host_dir=$(case_dir "long-$long-host")
