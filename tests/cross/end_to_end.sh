@@ -274,6 +274,24 @@ else
   else pass "bytes that are no text, DEL and a bidi override are shown as U+FFFD"; fi
 fi
 
+# --- the report: every form, and its chart, the host's bytes, for both
+# kinds, a name of wide characters, markup and a byte that is no UTF-8, a
+# negative value and values at a double's end
+dir=$(case_dir report)
+{
+  printf '%-50s %11s    \n' "Desk PC" 86634.05 "Desk PC" 86116.61 "Laptop" 41230.77 "Desk PC [15 copies]" 1290871.
+  printf '%-50s %15s\n' "Huge" 0.1000000E+309 "Huge" 0.1000000E+309
+  printf '%-50s %11s    \n' $'Caf\xc3\xa9 \xe4\xb8\xad\xe6\x96\x87 ![x](y) \x80' 300.2500 "Minus" -1.0
+} >"$dir/corvane.dat"
+report_differs=""
+for form in --report --csv --markdown; do
+  (cd "$dir" && bounded "${emulator[@]}" "$program" "$form" --chart target.svg corvane.dat >"$dir/.target" 2>&1)
+  (cd "$dir" && bounded "$host" "$form" --chart host.svg corvane.dat >"$dir/.host" 2>&1)
+  cmp -s "$dir/.target" "$dir/.host" && cmp -s "$dir/target.svg" "$dir/host.svg" || report_differs+=" $form"
+done
+if [[ -n "$report_differs" ]]; then fail "the report differs from the host's:$report_differs"
+else pass "the report in every form, and its chart, equal the host's"; fi
+
 if [[ "$program" != *.exe ]]; then
   dir=$(case_dir fifo)
   mkfifo "$dir/pi.out"
