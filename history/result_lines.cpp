@@ -10,8 +10,9 @@ std::string_view blank_trimmed(std::string_view text) {
   return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
-}  // namespace
-
+// The value of a result line, from its first units and its whole length
+// (without the line end); nothing for any other line.  The value's text,
+// without the blanks around it, is left in `field`.
 std::optional<double> result_value(std::u16string_view head, std::size_t length, std::string& field) {
   field.clear();
   if (length != head.size() || head.size() <= name_width + 1 || head[name_width] != u' ') return std::nullopt;
@@ -27,6 +28,8 @@ std::optional<double> result_value(std::u16string_view head, std::size_t length,
   field.erase(0, first);
   return field_value(field);
 }
+
+}  // namespace
 
 void result_line_reader::take_line(void* context, const decoded_line& line) {
   auto& reader = *static_cast<result_line_reader*>(context);

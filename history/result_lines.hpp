@@ -21,11 +21,6 @@ struct result_line {
   double value = 0;
 };
 
-// The value of a result line, from its first units and its whole length
-// (without the line end); nothing for any other line.  The value's text,
-// without the blanks around it, is left in `field`.
-std::optional<double> result_value(std::u16string_view head, std::size_t length, std::string& field);
-
 // Reads a history file block by block and hands over every line, in order.
 class result_line_reader {
  public:

@@ -2,6 +2,7 @@
 
 #include "engine/machin.hpp"
 #include "history/history_file.hpp"
+#include "history/line_layout.hpp"
 #include "text/console.hpp"
 #include "text/free_form.hpp"
 
@@ -15,7 +16,8 @@ std::vector<std::string> help_text() {
       "algorithm.",
       "",
       "If computing duration is more than 1 second then the program updates " + history + " file:",
-      "the last line of the file must be a 50 characters (at most) long name of your computing",
+      "the last line of the file must be a " + std::to_string(name_width) +
+          " characters (at most) long name of your computing",
       "environment,  e.g., 'Cygwin gfortran 64 bit @ i5-7500 3.4 GHz 16 GB RAM'.",
       "The line will be copied and appended with its benchmark value.",
       "Two else files are created/updated: 'pi.tst' and 'pi.out'. The first one",

@@ -2,6 +2,8 @@
 
 #include "engine/words.hpp"
 #include "history/history_file.hpp"
+#include "run/arguments.hpp"
+#include "run/dialogue.hpp"
 #include "status/status.hpp"
 #include "system/build_info.hpp"
 #include "text/free_form.hpp"
@@ -41,7 +43,8 @@ std::string usage_text() {
          "       corvane --help | --version\n"
          "\n"
          "Corvane measures a computer's computing power: it computes pi with Machin's\n"
-         "formula to 4..256000 digits, in base-10000 words whose carries, quotients and\n"
+         "formula to " + std::to_string(min_digits) + ".." + std::to_string(max_digits) +
+         " digits, in base-10000 words whose carries, quotients and\n"
          "remainders are IEEE binary32, and times the computation.\n"
          "\n"
          "It asks for the number of digits on standard input; in a script, give it there:\n"
@@ -61,7 +64,7 @@ std::string usage_text() {
          "\n"
          "Options:\n"
          "  --copies N    run N copies of the computation at once, one a thread, for the\n"
-         "                throughput of the whole machine (1..1024); the copies check\n"
+         "                throughput of the whole machine (1.." + std::to_string(max_copies) + "); the copies check\n"
          "                each other, and the history line is marked [N copies]\n"
          "  --copies all  one copy for each processor this process may run on\n"
          "  --report      compare the environments of the histories (" + history + " when\n"
