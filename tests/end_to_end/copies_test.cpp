@@ -36,6 +36,18 @@ std::vector<std::string> timeless(const std::string& console) {
   return lines;
 }
 
+// The console lines before the closing step, which depends on whether the
+// run took a second: on a loaded machine even a short count may.
+std::vector<std::string> before_closing_step(std::vector<std::string> lines) {
+  auto closing = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+    return line.starts_with("Computation duration is less than 1 second") || line.starts_with("Benchmark value for ");
+  });
+  if (closing != lines.end() && closing != lines.begin() && closing->starts_with("Benchmark") && closing[-1].empty())
+    --closing;
+  lines.erase(closing, lines.end());
+  return lines;
+}
+
 int processors_here() { return static_cast<int>(system::usable_processors().size()); }
 
 // The console line of the copies, written out apart from the program's
@@ -67,23 +79,25 @@ TEST(CopiesTest, TheLineOfTheCopiesCountsInWords) {
 TEST(CopiesTest, EveryCopyComputesWhatAPlainRunDoes) {
   for (const int digits : {8, 1001, 2000}) {  // short of a second even under a sanitizer
     temp_dir plain;
+    write_file(plain / "corvane.dat", "Copies test\n");  // a loaded machine may pass a second
     const run_result alone = run_corvane(plain.path(), std::to_string(digits) + "\n");
     ASSERT_EQ(alone.status, 0);
     for (const int copies : {2, 3, 7}) {
       SCOPED_TRACE(std::to_string(copies) + " copies of " + std::to_string(digits) + " digits");
       temp_dir dir;
+      write_file(dir / "corvane.dat", "Copies test\n");
       const run_result r = run_corvane(dir.path(), std::to_string(digits) + "\n", with_copies(std::to_string(copies)));
       ASSERT_EQ(r.status, 0) << r.out << r.err;
       EXPECT_EQ(read_file(dir / "pi.out"), read_file(plain / "pi.out"));
       // A plain run's console, with the line of the copies after the accepted
       // count and the copies' own durations after the duration.
-      std::vector<std::string> expected = timeless(alone.out);
+      std::vector<std::string> expected = before_closing_step(timeless(alone.out));
       const auto accepted = std::find_if(expected.begin(), expected.end(),
                                          [](const std::string& line) { return line.ends_with(" has been accepted."); });
       ASSERT_NE(accepted, expected.end());
       expected.insert(accepted + 1, copies_console_line(copies, processors_here()));
       expected.insert(std::find(expected.begin(), expected.end(), "Duration is ") + 1, "Copies took from ");
-      EXPECT_EQ(timeless(r.out), expected);
+      EXPECT_EQ(before_closing_step(timeless(r.out)), expected);
       const auto records = lines_of(read_file(dir / "pi.tst"));
       ASSERT_EQ(records.size(), 4u);
       EXPECT_EQ(records[0], lines_of(read_file(plain / "pi.tst"))[0]);
