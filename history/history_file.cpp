@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "history/appended_line.hpp"
+#include "history/name_from_end.hpp"
 
 namespace corvane {
 namespace {
@@ -74,11 +75,21 @@ expected<history_file, history_failure> history_file::open(const char* path, con
 expected<history_name, history_failure> history_file::read_name() {
   // Read through the locked handle: on Windows a lock keeps out every other
   // handle, this process's own too.
-  last_line_scanner scanner;
-  if (!system::read_to_end(appending_, [&](std::string_view bytes) { scanner.feed(bytes); }))
-    return failure(history_failure::read, "read");
+  // Its start and its end tell the name, unless the end holds no line that
+  // settles it: then the whole file is read.
+  std::optional<history_name> name;
+  if (const auto size = system::size_of(appending_))
+    name = name_from_end(*size, [&](std::uint64_t at, std::size_t count) {
+      return system::read_range(appending_, at, count);
+    });
+  if (!name) {
+    last_line_scanner scanner;
+    if (!system::read_from(appending_, 0, [&](std::string_view bytes) { scanner.feed(bytes); }))
+      return failure(history_failure::read, "read");
+    name = scanner.name();
+  }
   if (!system::close(reading_)) return failure(history_failure::close, "close");
-  return scanner.name();
+  return *name;
 }
 
 expected<void, history_failure> history_file::append(const history_name& name, std::string_view entry) {

@@ -6,7 +6,9 @@
 // words by the caller.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -40,7 +42,8 @@ class history_file {
   // when that has lasted a second.
   static expected<history_file, history_failure> open(const char* path, const std::function<void()>& waiting);
 
-  // The name of the last line.  The file is closed for reading after it.
+  // The name of the last line, read from the file's start and end alone
+  // where that can tell it.  The file is closed for reading after it.
   expected<history_name, history_failure> read_name();
 
   // Appends entry (the text after the name) as one line in the file's

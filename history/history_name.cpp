@@ -87,6 +87,7 @@ void last_line_scanner::keep_last(void* context, const decoded_line& line) {
     scanner.last_rate_.assign(line.head.substr(0, name_width));
     return;
   }
+  if (line.length >= appended_line_width) scanner.settled_ = true;
   if (const std::u16string name = scanner.name_so_far();
       torn_append(line.head, line.length, name, scanner.lines_.encoding())) {
     scanner.last_ = name;  // the run that left it had this name

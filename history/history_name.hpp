@@ -41,6 +41,15 @@ class last_line_scanner {
 
   void feed(std::string_view bytes) { lines_.feed(bytes); }
 
+  // Reads on from the start of a line in the middle of a file: see
+  // line_decoder::resume_after_line_end.
+  void resume_after_line_end(history_encoding encoding, bool crlf) { lines_.resume_after_line_end(encoding, crlf); }
+
+  // Whether a line has been read that leaves nothing of the lines before it
+  // in the name: a whole line that is no rate line, as long as the line a
+  // run appends or longer, so no part of a failed append either.
+  bool settled() const { return settled_; }
+
   // The name, once the whole file has been fed.
   history_name name();
 
@@ -55,6 +64,7 @@ class last_line_scanner {
   line_decoder lines_;
   std::u16string last_, last_rate_;
   bool name_line_seen_ = false;
+  bool settled_ = false;
 };
 
 // The name field of a run of copies: the name without its trailing blanks,

@@ -33,6 +33,16 @@ class line_decoder {
   // UTF-16 unit and NUL units at the end are dropped.
   void finish();
 
+  // Reads on from the start of a line in the middle of a file, as if all
+  // that came before had been fed: the file's encoding, and a line end just
+  // before (CR LF or not).
+  void resume_after_line_end(history_encoding encoding, bool crlf) {
+    encoding_known_ = true;
+    encoding_ = encoding;
+    saw_line_end_ = true;
+    last_crlf_ = crlf;
+  }
+
   history_encoding encoding() const { return encoding_; }
   bool saw_line_end() const { return saw_line_end_; }
   bool last_line_end_crlf() const { return last_crlf_; }

@@ -37,6 +37,30 @@ std::optional<std::string> read_from_start(file f, std::size_t limit) {
   return content;
 }
 
+std::optional<std::string> read_range(file f, std::uint64_t at, std::size_t count) {
+  std::string bytes(count, '\0');
+  std::size_t done = 0;
+  while (done < count) {
+    const std::ptrdiff_t got = read_at(f, bytes.data() + done, count - done, at + done);
+    if (got < 0) return std::nullopt;
+    if (got == 0) break;
+    done += static_cast<std::size_t>(got);
+  }
+  bytes.resize(done);
+  return bytes;
+}
+
+bool read_from(file f, std::uint64_t at, const std::function<void(std::string_view)>& take) {
+  char block[block_size];
+  for (;;) {
+    const std::ptrdiff_t got = read_at(f, block, sizeof block, at);
+    if (got == 0) return true;
+    if (got < 0) return false;
+    take(std::string_view(block, static_cast<std::size_t>(got)));
+    at += static_cast<std::uint64_t>(got);
+  }
+}
+
 std::optional<std::string> last_bytes(file f, std::size_t count) {
   const auto size = size_of(f);
   if (!size) return std::nullopt;

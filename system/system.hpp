@@ -69,6 +69,14 @@ bool make_empty(file f);
 // read error.
 std::optional<std::string> read_from_start(file f, std::size_t limit);
 
+// The bytes of a file from byte `at`, `count` of them or fewer at its end,
+// whatever the file position (which it may move); nothing on a read error.
+std::optional<std::string> read_range(file f, std::uint64_t at, std::size_t count);
+
+// Hands the file from byte `at` to its end to `take`, block by block,
+// whatever the file position (which it may move); false on a read error.
+bool read_from(file f, std::uint64_t at, const std::function<void(std::string_view)>& take);
+
 // The size of a regular file in bytes; nothing when it cannot be told.
 std::optional<std::uint64_t> size_of(file f);
 

@@ -432,6 +432,18 @@ torn_rate=$(printf '%-50s   12' 'Desk PC [4 copies]')
 history "a torn rate line" UTF-8 $'Old\nDesk\n'"$torn_rate" Desk $'\n' $'\n'
 history "a torn rate line in UTF-16LE" UTF-16LE $'Old\r\nDesk\r\n'"$torn_rate" Desk $'\r\n' $'\r\n'
 
+# A long history: its name is read from its end, and every byte stays.
+dir=$(case_dir long-history)
+{ echo 'Old PC'; yes "$(printf '%-50s %15s' 'Old PC' '600.0000    ')" | head -n 80000; echo 'Desk PC'; } >"$dir/corvane.dat"
+cp "$dir/corvane.dat" "$dir/.before"
+run "$dir" "$long"$'\n'
+if [[ $status -ne 0 ]] || ! grep -q '^Benchmark value for Desk PC is ' <<<"$out"; then
+  fail "a long history: status $status, $(grep '^Benchmark' <<<"$out")"
+elif ! cmp -s -n "$(stat -c %s "$dir/.before")" "$dir/.before" "$dir/corvane.dat" ||
+     [[ "$(tail -n 1 "$dir/corvane.dat" | head -c 50)" != "$(printf '%-50s' 'Desk PC')" ]]; then
+  fail "a long history: the file is not the old one and the new line"
+else pass "a long history: the name from its end, every byte kept"; fi
+
 dir=$(case_dir torn-rate-line-nul)
 { printf 'Desk\nDesk PC [4 copies]'; head -c 48 /dev/zero; } >"$dir/corvane.dat"
 run "$dir" "$long"$'\n'

@@ -221,6 +221,52 @@ TEST(HistoryFileTest, TheAppendedLineIsFlushedToTheDisk) {
   for (auto call = append + 1; call != calls.end(); ++call) EXPECT_FALSE(call->starts_with("write(" + fd + ","));
 }
 
+// A long history is read at its start and its end alone: what a run reads
+// of it stays the same however long it grows, the name is the last line's,
+// and every byte stays.
+TEST(HistoryFileTest, ALongHistoryIsReadAtItsEndAlone) {
+  if (std::system("command -v strace >/dev/null 2>&1") != 0) GTEST_SKIP() << "needs strace(1) to see the reads";
+  const std::string old_line = "Old PC" + std::string(44, ' ') + "    600.0000    \n";
+  struct row {
+    const char* label;
+    std::string start, name, line_end;
+  };
+  std::string results;
+  for (int i = 0; i < 300000; ++i) results += old_line;  // 20 MB
+  const row rows[] = {
+      {"results, then a new name", "Old PC\n" + results + "Desk PC\n", "Desk PC", "\n"},
+      {"results in CR LF", "Old PC\r\n" + [&] {
+         std::string crlf;
+         for (int i = 0; i < 300000; ++i) crlf += old_line.substr(0, 66) + "\r\n";
+         return crlf;
+       }(), "Old PC", "\r\n"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.label);
+    temp_dir dir;
+    write_file(dir / "corvane.dat", r.start);
+    run_options options;
+    options.wrapper = {"strace", "-qq", "-f", "-y", "-e", "trace=read,pread64,readv,preadv", "-o", (dir / "trace").string()};
+    options.environment = {"ASAN_OPTIONS=detect_leaks=0"};  // the leak check cannot run under a tracer
+    const run_result run = run_corvane(dir.path(), long_run_input, options);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string value = general_real_field(expected_value(dir), 15, 7);
+    EXPECT_EQ(last_line(run), "Benchmark value for " + r.name + " is " + value);
+    long long read_bytes = 0;
+    for (const std::string& call : lines_of(read_file(dir / "trace"))) {
+      if (call.find("corvane.dat>") == std::string::npos) continue;
+      const std::size_t equals = call.rfind("= ");
+      if (equals != std::string::npos) read_bytes += std::max(0LL, std::atoll(call.c_str() + equals + 2));
+    }
+    EXPECT_GT(read_bytes, 0) << read_file(dir / "trace");
+    EXPECT_LT(read_bytes, 200 * 1024) << "bytes read of a history of " << r.start.size();
+    const std::string file = read_file(dir / "corvane.dat");
+    ASSERT_TRUE(file.starts_with(r.start));
+    EXPECT_EQ(file.substr(r.start.size()),
+              r.name + std::string(50 - r.name.size(), ' ') + " " + value + r.line_end);
+  }
+}
+
 TEST(HistoryFileTest, AShortRunLeavesTheFileAlone) {
   temp_dir dir;
   const std::string content = "My desk PC";  // not even a line end is added

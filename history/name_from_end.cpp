@@ -1,0 +1,49 @@
+#include "history/name_from_end.hpp"
+
+#include <string_view>
+
+namespace corvane {
+
+std::optional<history_name> name_from_end(std::uint64_t size, const byte_reader& read,
+                                          std::span<const std::size_t> windows) {
+  const auto start = read(0, 3);
+  if (!start) return std::nullopt;
+  const std::string_view head = *start;
+  history_encoding encoding = history_encoding::bytes;
+  std::size_t mark = 0;
+  if (head.starts_with(utf16le_mark)) {
+    encoding = history_encoding::utf16le, mark = utf16le_mark.size();
+  } else if (head.starts_with(utf16be_mark)) {
+    encoding = history_encoding::utf16be, mark = utf16be_mark.size();
+  } else if (head.starts_with(utf8_mark)) {
+    mark = utf8_mark.size();
+  }
+  const std::size_t unit = is_utf16(encoding) ? 2 : 1;
+  const auto unit_at = [&](std::string_view bytes, std::size_t i) -> char16_t {
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(bytes[k]); };
+    if (encoding == history_encoding::bytes) return byte(i);
+    if (encoding == history_encoding::utf16le) return static_cast<char16_t>(byte(i) | byte(i + 1) << 8);
+    return static_cast<char16_t>(byte(i) << 8 | byte(i + 1));
+  };
+  for (const std::size_t window : windows) {
+    if (size / 2 <= window + mark) return std::nullopt;  // the whole file costs about as much
+    std::uint64_t from = size - window;
+    if ((from - mark) % unit != 0) ++from;  // at the start of a unit
+    const auto bytes = read(from, static_cast<std::size_t>(size - from));
+    if (!bytes || bytes->size() != size - from) return std::nullopt;
+    // The first line end whose unit before it is in the window too: the
+    // line after it starts there, and that unit tells CR LF.
+    for (std::size_t i = unit; i + unit <= bytes->size(); i += unit) {
+      if (unit_at(*bytes, i) != u'\n') continue;
+      last_line_scanner scanner;
+      scanner.resume_after_line_end(encoding, unit_at(*bytes, i - unit) == u'\r');
+      scanner.feed(std::string_view(*bytes).substr(i + unit));
+      history_name name = scanner.name();
+      if (scanner.settled()) return name;
+      break;
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace corvane
