@@ -53,13 +53,20 @@ history_failure history_file::failure(history_failure::kind step, std::string_vi
   return {step, "corvane: cannot " + std::string(verb) + " " + path_ + std::string(rest) + ": " + system::last_error()};
 }
 
-expected<history_file, history_failure> history_file::open(const char* path, const std::function<void()>& waiting) {
+expected<history_file, history_failure> history_file::open(const char* path, const std::function<void()>& waiting,
+                                                           const std::vector<system::named_file>& others) {
   const auto reading = system::open_for_reading(path);
   if (!reading) return open_failure(history_failure::open_for_reading, path, false);
   if (!system::is_regular(*reading)) {
     // A directory or a device is no history; a device may never end.
     system::close(*reading);
     return open_failure(history_failure::open_for_reading, path, true);
+  }
+  std::vector<system::named_file> files{{path, system::regular_file_identity(*reading)}};
+  files.insert(files.end(), others.begin(), others.end());
+  if (const auto shared = system::first_shared_file(files); shared && shared->first == 0) {
+    system::close(*reading);
+    return history_failure{history_failure::open_for_reading, system::one_file_line(files[0], files[shared->second])};
   }
   const auto appending = system::open_for_appending(path);
   if (!appending || !system::is_regular(*appending)) {

@@ -10,10 +10,12 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 #include <string_view>
 
 #include "history/history_name.hpp"
 #include "status/expected.hpp"
+#include "system/one_file.hpp"
 #include "system/system.hpp"
 
 namespace corvane {
@@ -39,8 +41,11 @@ class history_file {
  public:
   // Opens the file for reading, then for appending, and takes its lock.
   // While another run holds the lock it waits, and calls `waiting` once
-  // when that has lasted a second.
-  static expected<history_file, history_failure> open(const char* path, const std::function<void()>& waiting);
+  // when that has lasted a second.  A file that is one of `others` is
+  // refused as unreadable before it is read or locked: its lock may be
+  // the caller's own, and wait for ever.
+  static expected<history_file, history_failure> open(const char* path, const std::function<void()>& waiting,
+                                                      const std::vector<system::named_file>& others = {});
 
   // The name of the last line, read from the file's start and end alone
   // where that can tell it.  The file is closed for reading after it.

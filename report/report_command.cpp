@@ -7,6 +7,7 @@
 #include "history/result_lines.hpp"
 #include "report/report_text.hpp"
 #include "report/summary.hpp"
+#include "system/one_file.hpp"
 #include "system/system.hpp"
 #include "text/console.hpp"
 
@@ -15,16 +16,42 @@ namespace {
 
 void take(void* summary, const result_line& line) { static_cast<history_summary*>(summary)->add(line); }
 
-// Adds one history to the summary, or is refused when it cannot be read.
-expected<void> read_history(const std::string& path, history_summary& summary) {
-  auto refused = [&] {
-    return refusal(status_open_history, "corvane: cannot read '" + path + "': " + system::last_error());
+// Histories may be one file: a history given twice is only counted twice.
+constexpr int histories_may_share = 1;
+
+// The refusal when files[later] is one with an earlier file: a standard
+// stream among them gets nothing more, so that the file stays as it was.
+failure one_file_refusal(status code, const std::vector<system::named_file>& files, std::size_t earlier,
+                         std::size_t later) {
+  for (const auto s : {system::stream::output, system::stream::error})
+    if (system::regular_file_identity(s) == files[later].identity) keep_off(s);
+  return refusal(code, system::one_file_line(files[earlier], files[later]));
+}
+
+// Adds one history to the summary, or is refused when it cannot be read or
+// is one file with a file before it; `files` gains it.  Only a regular file
+// is read: a device or a FIFO may never end.
+expected<void> read_history(const std::string& path, history_summary& summary,
+                            std::vector<system::named_file>& files) {
+  auto refused = [&](const std::string& reason) {
+    return refusal(status_open_history, "corvane: cannot read '" + path + "': " + reason);
   };
   const auto file = system::open_for_reading(path.c_str());
-  if (!file) return refused();
+  if (!file) return refused(system::last_error());
+  const auto identity = system::regular_file_identity(*file);
+  if (!identity) {
+    failure unread = refused(system::is_regular(*file) ? system::last_error() : "it is not a regular file");
+    system::close(*file);
+    return unread;
+  }
+  files.push_back({path, identity, histories_may_share});
+  if (const auto shared = system::first_shared_file(files)) {
+    system::close(*file);
+    return one_file_refusal(status_open_history, files, shared->first, shared->second);
+  }
   result_line_reader reader(take, &summary);
   if (!system::read_to_end(*file, [&](std::string_view bytes) { reader.feed(bytes); })) {
-    failure unread = refused();
+    failure unread = refused(system::last_error());
     system::close(*file);
     return unread;
   }
@@ -33,24 +60,43 @@ expected<void> read_history(const std::string& path, history_summary& summary) {
   return {};
 }
 
+// Writes the chart, a regular file that is none of `read` (the histories
+// and the standard streams), or is refused before a byte is written.
+expected<void> write_chart(const std::string& path, const std::string& svg, std::vector<system::named_file> read) {
+  auto refused = [&](const std::string& reason) {
+    return refusal(status_write_error, "corvane: cannot write '" + path + "': " + reason);
+  };
+  const auto chart = system::open_record(path.c_str());
+  if (!chart) return refused(system::last_error());
+  auto refuse_open = [&](failure f) {
+    system::close(*chart);
+    return f;
+  };
+  const auto identity = system::regular_file_identity(*chart);
+  if (!identity)
+    return refuse_open(refused(system::is_regular(*chart) ? system::last_error() : "it is not a regular file"));
+  read.push_back({path, identity});
+  if (const auto shared = system::first_shared_file(read))
+    return refuse_open(one_file_refusal(status_write_error, read, shared->first, shared->second));
+  if (!system::make_empty(*chart) || !system::write_all(*chart, svg)) return refuse_open(refused(system::last_error()));
+  system::close(*chart);
+  return {};
+}
+
 expected<void> report(const report_request& request) {
   const std::vector<std::string> files =
       request.files.empty() ? std::vector<std::string>{history_file_name} : request.files;
   history_summary summary;
+  std::vector<system::named_file> read = system::standard_streams();
   for (const std::string& path : files)
-    if (auto read = read_history(path, summary); !read) return read;
+    if (auto added = read_history(path, summary, read); !added) return added;
   if (summary.results() == 0) {
     console_line(no_results_line(files));
     return {};
   }
   const std::vector<environment_row> rows = summary.rows();
-  if (!request.chart.empty()) {
-    const auto chart = system::open_record(request.chart.c_str());
-    const bool written = chart && system::make_empty(*chart) && system::write_all(*chart, svg_chart(rows));
-    if (!written)
-      return refusal(status_write_error, "corvane: cannot write '" + request.chart + "': " + system::last_error());
-    system::close(*chart);
-  }
+  if (!request.chart.empty())
+    if (auto written = write_chart(request.chart, svg_chart(rows), read); !written) return written;
   switch (request.format) {
     case report_request::csv: console_text(csv_report(rows)); break;
     case report_request::markdown: console_text(markdown_report(rows)); break;

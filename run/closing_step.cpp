@@ -15,7 +15,13 @@ namespace {
 // values compare: 1000 digits in one second score 600.
 constexpr float value_per_digit_squared = 0.0006f;
 
-// The run's failure for a failure of the history file.
+void tell_waiting() {
+  if (error_is_terminal())
+    error_line("corvane: waiting for another run to finish with " + std::string(history_file_name));
+}
+
+}  // namespace
+
 failure run_failure_of(const history_failure& f) {
   const std::string name = history_file_name;
   switch (f.step) {
@@ -28,13 +34,6 @@ failure run_failure_of(const history_failure& f) {
   }
   return run_failure(status_history_io, "Error reading/writing benchmark file.", f.reason);
 }
-
-void tell_waiting() {
-  if (error_is_terminal())
-    error_line("corvane: waiting for another run to finish with " + std::string(history_file_name));
-}
-
-}  // namespace
 
 bool history_due(float run_duration) { return run_duration >= 1.0f; }
 
@@ -51,7 +50,8 @@ float rate_value(std::int32_t copies, std::int32_t accepted_digits, float run_du
   return to_binary32(copies) * benchmark_value(accepted_digits, run_duration);
 }
 
-expected<void> update_history(std::int32_t accepted_digits, const measured_time& time, std::int32_t copies) {
+expected<void> update_history(const std::vector<system::named_file>& run_files, std::int32_t accepted_digits,
+                              const measured_time& time, std::int32_t copies) {
   const float run_duration = time.seconds;
   if (!history_due(run_duration)) {
     console_line(short_run_notice());
@@ -60,7 +60,7 @@ expected<void> update_history(std::int32_t accepted_digits, const measured_time&
   const float value =
       copies == 1 ? benchmark_value(accepted_digits, run_duration) : rate_value(copies, accepted_digits, run_duration);
   if (const auto warning = disturbed_clock_warning(time)) error_line(*warning);
-  auto file = history_file::open(history_file_name, tell_waiting);
+  auto file = history_file::open(history_file_name, tell_waiting, run_files);
   if (!file) return run_failure_of(file.error());
   const auto environment = file->read_name();
   if (!environment) return run_failure_of(environment.error());

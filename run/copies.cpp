@@ -284,14 +284,15 @@ copy_times times_of(const std::vector<std::unique_ptr<copy_state>>& states) {
 
 // After the trailer: π's block from copy 1, the comparison of π and the closing step.
 expected<void> finish_copies(const word_counts& counts, std::int32_t copies, const measured_time& time,
-                             coordinator& watch, const copy_arrays& first, record_file& result_file) {
+                             coordinator& watch, const copy_arrays& first, const record_file& timing_file,
+                             record_file& result_file) {
   if (auto written = write_block(result_file, false, pi_block_prefix, first.r5.data(), counts.result_words); !written)
     return written;
   watch.compare(&machin_arrays::r5, "pi");
   if (const difference& d = watch.found(); d.copy != 0)
     return run_failure(status_verification_failed, copy_difference_text(d.copy, d.value, d.word));
   if (auto verified = verify_result(result_file, counts.accepted_digits); !verified) return verified;
-  return update_history(counts.accepted_digits, time, copies);
+  return update_history({timing_file.named(), result_file.named()}, counts.accepted_digits, time, copies);
 }
 
 }  // namespace
@@ -348,7 +349,7 @@ expected<void> run_copies(const word_counts& counts, std::int32_t requested, boo
   const measured_time time = clock_stop_at(span, times.last_end, std::min(copies, available));
   if (auto written = timing_trailer(timing_file, time); !written) return written;
   console_line(copy_durations_line(times.fastest, times.slowest));
-  return finish_copies(counts, copies, time, watch, first, result_file);
+  return finish_copies(counts, copies, time, watch, first, timing_file, result_file);
 }
 
 }  // namespace corvane

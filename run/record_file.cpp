@@ -11,7 +11,7 @@ expected<record_file, std::string> record_file::open(const char* name, const rec
   };
   if (!system::is_regular(*file)) return refuse("corvane: " + std::string(name) + " is not a regular file");
   if (other && system::same_file(*file, other->file_))
-    return refuse("corvane: pi.tst and pi.out are one file, so each would overwrite the other");
+    return refuse(system::one_file_line(other->named(), {name, {}}));
   // Taken before either file is emptied; the process end releases it.
   if (!system::try_lock(*file)) return refuse("corvane: another run is using pi.tst and pi.out in this directory");
   return record_file(name, *file);

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "status/expected.hpp"
+#include "system/one_file.hpp"
 #include "system/system.hpp"
 
 namespace corvane {
@@ -37,6 +38,9 @@ class record_file {
   std::optional<std::string> read_back() const;
 
   const char* name() const { return name_; }
+
+  // The file as the rule of one file per name knows it.
+  system::named_file named() const { return {name_, system::regular_file_identity(file_)}; }
 
  private:
   record_file(const char* name, system::file file) : name_(name), file_(file) {}

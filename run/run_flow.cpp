@@ -62,12 +62,13 @@ expected<void> run_one(const word_counts& counts, bool show_progress) {
       !written)
     return written;
   if (auto verified = verify_result(result_file, counts.accepted_digits); !verified) return verified;
-  return update_history(counts.accepted_digits, time);
+  return update_history({timing_file.named(), result_file.named()}, counts.accepted_digits, time);
 }
 
 }  // namespace
 
 expected<void> run_benchmark(const run_request& request) {
+  if (auto distinct = check_distinct_files(); !distinct) return distinct;
   input_stream in;
   const auto digit_count = ask_digit_count(in);
   if (!digit_count) return digit_count.error();

@@ -1,6 +1,9 @@
 #include "run/run_steps.hpp"
 
+#include "history/history_file.hpp"
+#include "run/closing_step.hpp"
 #include "run/digit_block.hpp"
+#include "system/one_file.hpp"
 #include "system/system.hpp"
 #include "text/console.hpp"
 #include "text/free_form.hpp"
@@ -15,19 +18,45 @@ void show_expansion_length(std::int32_t length) {
 
 namespace {
 
-expected<record_file> open_record(const char* name, const char* message, status code,
-                                  const record_file* other = nullptr) {
-  auto opened = record_file::open(name, other);
-  if (!opened) return run_failure(code, message, std::move(opened).error());
+// An output file of the run and how the run fails when it cannot use it.
+struct output_file {
+  const char* name;
+  status code;
+  const char* message;
+};
+constexpr output_file timing_file{"pi.tst", status_open_timing, "Error opening pi.tst"};
+constexpr output_file result_file{"pi.out", status_open_result, "Error opening pi.out"};
+
+expected<record_file> open_record(const output_file& f, const record_file* other = nullptr) {
+  auto opened = record_file::open(f.name, other);
+  if (!opened) return run_failure(f.code, f.message, std::move(opened).error());
   return std::move(*opened);
 }
 
 }  // namespace
 
+expected<void> check_distinct_files() {
+  std::vector<system::named_file> files = system::standard_streams();
+  const std::size_t streams = files.size();
+  for (const char* name : {history_file_name, timing_file.name, result_file.name})
+    files.push_back({name, system::regular_file_identity(name)});
+  const auto shared = system::first_shared_file(files);
+  if (!shared) return {};
+  const auto [earlier, later] = *shared;
+  const std::string reason = system::one_file_line(files[earlier], files[later]);
+  for (const auto s : {system::stream::output, system::stream::error})
+    if (system::regular_file_identity(s) == files[later].identity) keep_off(s);
+  switch (later - streams) {
+    case 0: return run_failure_of({history_failure::open_for_reading, reason});
+    case 1: return run_failure(timing_file.code, timing_file.message, reason);
+    default: return run_failure(result_file.code, result_file.message, reason);
+  }
+}
+
 expected<output_files> open_output_files() {
-  auto timing = open_record("pi.tst", "Error opening pi.tst", status_open_timing);
+  auto timing = open_record(timing_file);
   if (!timing) return std::move(timing).error();
-  auto result = open_record("pi.out", "Error opening pi.out", status_open_result, &*timing);
+  auto result = open_record(result_file, &*timing);
   if (!result) return std::move(result).error();
   return output_files{std::move(*timing), std::move(*result)};
 }

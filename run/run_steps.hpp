@@ -13,6 +13,15 @@ namespace corvane {
 // "Expansion length is considered:" and the empty line after it.
 void show_expansion_length(std::int32_t length);
 
+// The rule of one file per name for a run, checked before it writes a byte:
+// standard output and standard error where they are regular files,
+// "corvane.dat", "pi.tst" and "pi.out" must be distinct files (the console's
+// two streams may be one).  Of two that are one, the run cannot use the
+// later in that order, and fails with its status; a standard stream among
+// them gets nothing more, so that every file stays as it was.  A file not
+// there yet is no obstacle.
+expected<void> check_distinct_files();
+
 struct output_files {
   record_file timing;  // "pi.tst"
   record_file result;  // "pi.out"

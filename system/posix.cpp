@@ -53,9 +53,10 @@ T failed(T result) {
 }
 
 // Opens without blocking (a FIFO would wait for its other end), then makes
-// the descriptor blocking again for the reads and writes.
+// the descriptor blocking again for the reads and writes.  A terminal never
+// becomes the process's controlling terminal by it.
 int open_at_once(const char* name, int flags) {
-  const int fd = ::open(name, flags | O_CLOEXEC | O_NONBLOCK, 0666);
+  const int fd = ::open(name, flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
   if (fd < 0) return fd;
   const int status = ::fcntl(fd, F_GETFL);
   if (status != -1) ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
@@ -117,6 +118,13 @@ std::optional<file> open_record(const char* name) { return open_writable(name, O
 std::optional<file> open_for_reading(const char* name) {
   const int fd = open_at_once(name, O_RDONLY);
   if (fd < 0) return failed(std::nullopt);
+  struct stat info;
+  const bool stated = ::fstat(fd, &info) == 0;
+  if (!stated || S_ISDIR(info.st_mode)) {
+    saved_error = stated ? EISDIR : errno;
+    ::close(fd);
+    return std::nullopt;
+  }
   return file{fd};
 }
 
@@ -217,6 +225,29 @@ bool same_file(file a, file b) {
   if (::fstat(fd_of(a), &first) != 0 || ::fstat(fd_of(b), &second) != 0) return failed(false);
   return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
+
+namespace {
+
+std::optional<file_identity> identity_of_regular(const struct stat& info) {
+  if (!S_ISREG(info.st_mode)) return std::nullopt;
+  return file_identity{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+}
+
+}  // namespace
+
+std::optional<file_identity> regular_file_identity(file f) {
+  struct stat info;
+  if (::fstat(fd_of(f), &info) != 0) return failed(std::nullopt);
+  return identity_of_regular(info);
+}
+
+std::optional<file_identity> regular_file_identity(const char* name) {
+  struct stat info;
+  if (::stat(name, &info) != 0) return failed(std::nullopt);
+  return identity_of_regular(info);
+}
+
+std::optional<file_identity> regular_file_identity(stream s) { return regular_file_identity(file{descriptor(s)}); }
 
 #if !defined(__EMSCRIPTEN__)  // Node.js tells these: system/emscripten.cpp
 bool is_terminal(stream s) { return ::isatty(descriptor(s)) == 1; }

@@ -38,7 +38,7 @@ struct file {
 // directory in its place counts as that.  The content is left as it is.
 std::optional<file> open_record(const char* name);
 
-// Opens an existing file for reading.
+// Opens an existing file for reading; a directory is refused.
 std::optional<file> open_for_reading(const char* name);
 
 // Opens or creates a file for reading and appending, or opens it for
@@ -100,7 +100,25 @@ bool is_regular(file f);
 // Whether two open files are one file on the disk.
 bool same_file(file a, file b);
 
+// What tells a file from every other: its device and inode on POSIX, its
+// volume's serial number and its file ID on Windows.  Two names or handles
+// with one identity are one file: a hard link, a symbolic link, a
+// redirection.
+struct file_identity {
+  std::uint64_t volume;
+  std::uint64_t index;
+  friend bool operator==(const file_identity&, const file_identity&) = default;
+};
+
 enum class stream { input, output, error };
+
+// The identity of a regular file: an open one, the one a name leads to
+// (through links; nothing is opened that could block or be created), or a
+// standard stream's.  Nothing for a directory, a device, a pipe, a console,
+// a name that leads nowhere, or when the system cannot tell.
+std::optional<file_identity> regular_file_identity(file f);
+std::optional<file_identity> regular_file_identity(const char* name);
+std::optional<file_identity> regular_file_identity(stream s);
 
 bool is_terminal(stream s);
 

@@ -276,6 +276,29 @@ bool same_file(file a, file b) {
          first.nFileIndexLow == second.nFileIndexLow;
 }
 
+std::optional<file_identity> regular_file_identity(file f) {
+  if (!is_regular(f)) return std::nullopt;
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!::GetFileInformationByHandle(handle_of(f), &info)) return failed(std::nullopt);
+  return file_identity{info.dwVolumeSerialNumber, (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
+}
+
+std::optional<file_identity> regular_file_identity(const char* name) {
+  // No right to read or write is asked: the open reaches a file that
+  // another holds, and a pipe or device is told apart by its type.
+  const HANDLE h = open_handle(name, 0, OPEN_EXISTING);
+  if (h == INVALID_HANDLE_VALUE) return failed(std::nullopt);
+  auto identity = regular_file_identity(file_of(h));
+  ::CloseHandle(h);
+  return identity;
+}
+
+std::optional<file_identity> regular_file_identity(stream s) {
+  const HANDLE h = std_handle(s);
+  if (h == nullptr || h == INVALID_HANDLE_VALUE) return std::nullopt;
+  return regular_file_identity(file_of(h));
+}
+
 bool is_terminal(stream s) { return is_console(std_handle(s)); }
 
 std::size_t read_input(char* buffer, std::size_t size) {

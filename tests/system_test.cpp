@@ -1,10 +1,18 @@
 // The system layer's failures: each failing call leaves its own reason for
-// last_error, which every failure line of the program quotes.
+// last_error, which every failure line of the program quotes; and the
+// identities of files, by which the rule of one file per name tells two
+// names of one file.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
 #include <string>
 
+#include "system/one_file.hpp"
 #include "system/system.hpp"
 
 namespace corvane::system {
@@ -48,6 +56,61 @@ TEST(SystemTest, EveryFailingCallTellsItsReason) {
     EXPECT_NE(last_error(), before);
     EXPECT_FALSE(last_error().empty());
   }
+}
+
+// The rule of one file per name over identities alone: which two clash,
+// and which may share.
+TEST(SystemTest, TheFirstTwoNamesOfOneFile) {
+  const file_identity a{1, 7}, b{1, 8}, a_elsewhere{2, 7};
+  struct row {
+    const char* situation;
+    std::vector<named_file> files;
+    std::optional<std::pair<std::size_t, std::size_t>> shared;
+  };
+  const row rows[] = {
+      {"distinct files", {{"x", a}, {"y", b}, {"z", a_elsewhere}}, std::nullopt},
+      {"files not there yet", {{"x", std::nullopt}, {"y", std::nullopt}}, std::nullopt},
+      {"one file twice", {{"x", a}, {"y", b}, {"z", a}}, std::pair<std::size_t, std::size_t>{0, 2}},
+      {"the first later file that clashes", {{"x", a}, {"y", b}, {"z", b}, {"w", a}},
+       std::pair<std::size_t, std::size_t>{1, 2}},
+      {"files that may share", {{"x", a, 1}, {"y", a, 1}}, std::nullopt},
+      {"of two sharings", {{"x", a, 1}, {"y", a, 2}}, std::pair<std::size_t, std::size_t>{0, 1}},
+      {"one that may share and one that may not", {{"x", a, 1}, {"y", a, 1}, {"z", a}},
+       std::pair<std::size_t, std::size_t>{0, 2}},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.situation);
+    EXPECT_EQ(first_shared_file(r.files), r.shared);
+  }
+  EXPECT_EQ(one_file_line({"corvane.dat", a}, {"pi.out", a}), "corvane: corvane.dat and pi.out are one file");
+}
+
+// A file has one identity under each of its names and through each open
+// handle; another file, a directory and a missing name have none of it.
+TEST(SystemTest, OneFileOneIdentity) {
+  const auto dir = std::filesystem::temp_directory_path() / ("corvane_identity_" + std::to_string(std::rand()));
+  std::filesystem::create_directories(dir);
+  const std::string first = (dir / "first").string(), link = (dir / "hard link").string(),
+                    other = (dir / "other").string();
+  for (const std::string& name : {first, other}) {
+    const auto f = open_record(name.c_str());
+    ASSERT_TRUE(f);
+    ASSERT_TRUE(write_all(*f, "content"));
+    ASSERT_TRUE(close(*f));
+  }
+  std::filesystem::create_hard_link(first, link);
+  const auto identity = regular_file_identity(first.c_str());
+  ASSERT_TRUE(identity);
+  EXPECT_EQ(regular_file_identity(link.c_str()), identity);
+  const auto opened = open_for_reading(link.c_str());
+  ASSERT_TRUE(opened);
+  EXPECT_EQ(regular_file_identity(*opened), identity);
+  close(*opened);
+  EXPECT_NE(regular_file_identity(other.c_str()), identity);
+  EXPECT_TRUE(regular_file_identity(other.c_str()));
+  EXPECT_FALSE(regular_file_identity(dir.string().c_str())) << "a directory";
+  EXPECT_FALSE(regular_file_identity((dir / "missing").string().c_str()));
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

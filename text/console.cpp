@@ -8,9 +8,11 @@ namespace corvane {
 namespace {
 
 bool status_shown = false;
+bool output_kept_off = false, error_kept_off = false;
 std::optional<std::string> first_output_failure;
 
 void write_output(std::string_view text) {
+  if (output_kept_off) return;
   if (!system::write_text(system::stream::output, text) && !first_output_failure)
     first_output_failure = system::last_error();
 }
@@ -35,12 +37,18 @@ void console_line(std::string_view text) {
 
 void error_line(std::string_view text) {
   clear_status();
+  if (error_kept_off) return;
   system::write_text(system::stream::error, std::string(text) + '\n');
 }
 
 void console_status(std::string_view text) {
   system::show_status(text);
   status_shown = true;
+}
+
+void keep_off(system::stream s) {
+  if (s == system::stream::output) output_kept_off = true;
+  if (s == system::stream::error) error_kept_off = true;
 }
 
 bool error_is_terminal() { return system::is_terminal(system::stream::error); }

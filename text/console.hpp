@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "system/system.hpp"
+
 namespace corvane {
 
 // Writes text and a line end.
@@ -25,6 +27,10 @@ void console_status(std::string_view text);
 
 // Whether standard error is a terminal, which can show the status line.
 bool error_is_terminal();
+
+// Writes nothing more to standard output or standard error: it is one of
+// the program's files, which a line would change.
+void keep_off(system::stream s);
 
 // Why a write to standard output failed, the first time one did; nothing
 // while every line got there.  The program goes on, and tells at its end.

@@ -102,13 +102,16 @@ expect_status() {
   else pass "$1 ends with $2"; fi
 }
 
-# expect_reason NAME START: the line before the status on standard error
-# starts with START and goes on with a reason that is no success.
+# expect_reason NAME START [WHOLE]: the line before the status on standard
+# error starts with START and goes on with a reason that is no success, or
+# with WHOLE is START.
 expect_reason() {
   local line
   line=$(tail -n 2 <<<"$err" | head -n 1 | tr -d '\r')
-  if [[ "$line" != "$2"?* ]]; then fail "$1: no reason '$2...' but '$err'"
+  if [[ -n "${3:-}" && "$line" != "$2" ]]; then fail "$1: not '$2' but '$err'"
+  elif [[ -z "${3:-}" && "$line" != "$2"?* ]]; then fail "$1: no reason '$2...' but '$err'"
   elif [[ "$line" == *uccess* ]]; then fail "$1: a success as the reason: '$line'"
+  elif [[ -n "${3:-}" ]]; then pass "$1 says so"
   else pass "$1 says why: ${line#"$2"}"; fi
 }
 
@@ -227,6 +230,71 @@ ln -s pi.out "$dir/pi.tst"
 run "$dir" $'4\n'
 expect_status "pi.tst a link to pi.out" 1001 " Error opening pi.out"
 [[ "$err" == "corvane: pi.tst and pi.out are one file"* ]] || fail "pi.tst a link to pi.out: standard error '$err'"
+
+# --- no file of a run is another, checked before a byte is written
+dir=$(case_dir history-linked-to-pi.out)
+printf 'Desk\n' >"$dir/corvane.dat"
+ln "$dir/corvane.dat" "$dir/pi.out"
+run "$dir" $'4\n'
+expect_status "corvane.dat a hard link of pi.out" 1001 " Error opening pi.out"
+expect_reason "corvane.dat a hard link of pi.out" "corvane: corvane.dat and pi.out are one file" whole
+[[ $(cat "$dir/corvane.dat") == Desk ]] || fail "corvane.dat a hard link of pi.out: the history changed"
+
+dir=$(case_dir history-a-link-to-a-missing-pi.out)
+ln -s pi.out "$dir/corvane.dat"
+run "$dir" "$long"$'\n'
+expect_status "corvane.dat a link to a pi.out not there yet" 1002 " Error opening corvane.dat for reading"
+expect_reason "corvane.dat a link to a pi.out not there yet" "corvane: corvane.dat and pi.out are one file" whole
+
+# Standard output appended to the history: the console of Windows redirects
+# in cmd, whose handle is a file of its own (wine's handles of a Unix
+# shell's descriptors tell no file identity).
+dir=$(case_dir output-appended-to-history)
+printf 'Desk\n' >"$dir/corvane.dat"
+if [[ "$program" == *.exe ]]; then
+  cp "$program" "$dir/"
+  status=$(cd "$dir" && bounded "${emulator[@]}" cmd /c "echo 4 | $(basename "$program") >>corvane.dat 2>.err & echo %errorlevel%" 2>/dev/null)
+  status=${status//$'\r'/}
+else
+  (cd "$dir" && echo 4 | bounded "${emulator[@]}" "$program" >>corvane.dat 2>.err)
+  status=$?
+  [[ $status -eq $((1002 & 255)) ]] && status=1002
+fi
+err=$(tr -d '\r' <"$dir/.err")
+if [[ "$status" != 1002 ]]; then fail "standard output appended to corvane.dat: status $status"
+elif [[ "$err" != "corvane: standard output and corvane.dat are one file"* ]]; then
+  fail "standard output appended to corvane.dat: standard error '$err'"
+elif [[ $(cat "$dir/corvane.dat") != Desk ]]; then fail "standard output appended to corvane.dat: the history changed"
+else pass "standard output appended to corvane.dat ends with 1002, the history as it was"; fi
+
+# --- the report's files: regular files only, and none of them another
+dir=$(case_dir report-files)
+printf 'Desk\nDesk%46s    600.0000    \n' '' >"$dir/desk.dat"
+cp "$dir/desk.dat" "$dir/.kept"
+ln "$dir/desk.dat" "$dir/chart.svg"
+ln -s /dev/zero "$dir/zero.dat"
+mkfifo "$dir/fifo"
+exec 3<>"$dir/fifo"  # a writer that never closes: reading the FIFO would wait for ever
+# report_case NAME STATUS REASON ARGUMENTS...: the report refused with
+# STATUS and REASON on standard error, desk.dat as it was.
+report_case() {
+  local name=$1 code=$2 reason=$3
+  shift 3
+  (cd "$dir" && bounded "${emulator[@]}" "$program" "$@" </dev/null >"$dir/.out" 2>"$dir/.err")
+  status=$?
+  err=$(tr -d '\r' <"$dir/.err")
+  if [[ $status -ne $((code & 255)) ]]; then fail "$name: status $status: $err"
+  elif [[ "$err" != "$reason" ]]; then fail "$name: standard error '$err'"
+  elif ! cmp -s "$dir/desk.dat" "$dir/.kept"; then fail "$name: desk.dat changed"
+  else pass "$name ends with $code"; fi
+}
+report_case "--report of a device" 1002 "corvane: cannot read 'zero.dat': it is not a regular file" --report zero.dat
+report_case "--report of a FIFO with a writer" 1002 "corvane: cannot read 'fifo': it is not a regular file" --report fifo
+report_case "--chart onto a FIFO" 903 "corvane: cannot write 'fifo': it is not a regular file" \
+  --report --chart fifo desk.dat
+report_case "--chart onto a hard link of a history" 903 "corvane: desk.dat and chart.svg are one file" \
+  --report --chart chart.svg desk.dat
+exec 3>&-
 
 dir=$(case_dir two-runs)
 printf 'Desk\n' >"$dir/corvane.dat"

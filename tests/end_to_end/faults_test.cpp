@@ -40,7 +40,7 @@ TEST(FaultsTest, HistoryFileFailures) {
   };
   const row rows[] = {
       {"a directory in its place", [](const temp_dir& dir) { fs::create_directory(dir / "corvane.dat"); }, {},
-       " Error opening corvane.dat for reading", 1002, "corvane: corvane.dat is not a regular file", false},
+       " Error opening corvane.dat for reading", 1002, "corvane: corvane.dat: Is a directory", false},
       {"a device that never ends", [](const temp_dir& dir) { fs::create_symlink("/dev/full", dir / "corvane.dat"); },
        {}, " Error opening corvane.dat for reading", 1002, "corvane: corvane.dat is not a regular file", false},
       {"a read error", [](const temp_dir& dir) { fs::create_symlink("/proc/self/mem", dir / "corvane.dat"); }, {},

@@ -58,7 +58,7 @@ TEST(SurroundingsTest, OutputFilesMustBeRegularAndDistinct) {
          write_file(dir / "pi.out", "old\n");
          fs::create_symlink("pi.out", dir / "pi.tst");
        },
-       " Error opening pi.out", 1001, "corvane: pi.tst and pi.out are one file, so each would overwrite the other"},
+       " Error opening pi.out", 1001, "corvane: pi.tst and pi.out are one file"},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.situation);
