@@ -41,6 +41,22 @@ EM_JS(int, node_fsync, (int fd), {
   }
 });
 
+// 1 when Node's descriptor fd (a standard stream's, which emscripten only
+// wraps) is a regular file, with its device and its inode's high and low
+// halves in words[0..2], as emscripten's stat gives them for a name; else 0.
+EM_JS(int, node_regular_identity, (int fd, unsigned* words), {
+  try {
+    const info = require("fs").fstatSync(fd);
+    if (!info.isFile()) return 0;
+    HEAPU32[words >> 2] = info.dev >>> 0;
+    HEAPU32[(words >> 2) + 1] = Math.floor(info.ino / 4294967296) >>> 0;
+    HEAPU32[(words >> 2) + 2] = info.ino >>> 0;
+    return 1;
+  } catch (e) {
+    return 0;
+  }
+});
+
 EM_JS(int, node_isatty, (int fd), { return require("tty").isatty(fd) ? 1 : 0; });
 
 EM_JS(double, node_cpu_seconds, (), {
@@ -105,6 +121,12 @@ bool flush_to_disk(file f) {
   const int error = node_fsync(static_cast<int>(f.handle));
   if (error) keep_failure_reason(error);
   return error == 0;
+}
+
+std::optional<file_identity> regular_file_identity(stream s) {
+  unsigned words[3] = {};
+  if (!node_regular_identity(s == stream::input ? 0 : s == stream::output ? 1 : 2, words)) return std::nullopt;
+  return file_identity{words[0], (std::uint64_t{words[1]} << 32) | words[2]};
 }
 
 bool is_terminal(stream s) { return node_isatty(s == stream::input ? 0 : s == stream::output ? 1 : 2) == 1; }

@@ -247,9 +247,9 @@ std::optional<file_identity> regular_file_identity(const char* name) {
   return identity_of_regular(info);
 }
 
+#if !defined(__EMSCRIPTEN__)  // Node.js tells these: system/emscripten.cpp
 std::optional<file_identity> regular_file_identity(stream s) { return regular_file_identity(file{descriptor(s)}); }
 
-#if !defined(__EMSCRIPTEN__)  // Node.js tells these: system/emscripten.cpp
 bool is_terminal(stream s) { return ::isatty(descriptor(s)) == 1; }
 
 #endif

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <system_error>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -88,8 +89,9 @@ TEST(SystemTest, TheFirstTwoNamesOfOneFile) {
 // A file has one identity under each of its names and through each open
 // handle; another file, a directory and a missing name have none of it.
 TEST(SystemTest, OneFileOneIdentity) {
-  const auto dir = std::filesystem::temp_directory_path() / ("corvane_identity_" + std::to_string(std::rand()));
-  std::filesystem::create_directories(dir);
+  std::error_code error;
+  const auto dir = std::filesystem::temp_directory_path(error) / ("corvane_identity_" + std::to_string(std::rand()));
+  if (error || !std::filesystem::create_directories(dir, error)) GTEST_SKIP() << "no directory to make: " << error.message();
   const std::string first = (dir / "first").string(), link = (dir / "hard link").string(),
                     other = (dir / "other").string();
   for (const std::string& name : {first, other}) {
@@ -98,7 +100,11 @@ TEST(SystemTest, OneFileOneIdentity) {
     ASSERT_TRUE(write_all(*f, "content"));
     ASSERT_TRUE(close(*f));
   }
-  std::filesystem::create_hard_link(first, link);
+  std::filesystem::create_hard_link(first, link, error);
+  if (error) {
+    std::filesystem::remove_all(dir, error);
+    GTEST_SKIP() << "no hard links here";
+  }
   const auto identity = regular_file_identity(first.c_str());
   ASSERT_TRUE(identity);
   EXPECT_EQ(regular_file_identity(link.c_str()), identity);
@@ -110,7 +116,7 @@ TEST(SystemTest, OneFileOneIdentity) {
   EXPECT_TRUE(regular_file_identity(other.c_str()));
   EXPECT_FALSE(regular_file_identity(dir.string().c_str())) << "a directory";
   EXPECT_FALSE(regular_file_identity((dir / "missing").string().c_str()));
-  std::filesystem::remove_all(dir);
+  std::filesystem::remove_all(dir, error);
 }
 
 }  // namespace
