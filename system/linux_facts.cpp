@@ -1,10 +1,7 @@
-// What a Linux system tells of itself in its text files, read by pure
-// functions so that every platform's build can test them.
+#include "system/linux_facts.hpp"
+
 #include <cstdlib>
 #include <string>
-
-#include "system/build_info.hpp"
-#include "system/system.hpp"
 
 namespace corvane::system {
 namespace {

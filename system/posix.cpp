@@ -17,8 +17,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "system/build_info.hpp"
 #include "system/failure_reason.hpp"
 #include "system/file_primitives.hpp"
+#include "system/linux_facts.hpp"
 #include "system/system.hpp"
 
 namespace corvane::system {

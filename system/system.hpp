@@ -13,8 +13,6 @@
 #include <string_view>
 #include <vector>
 
-#include "system/build_info.hpp"
-
 namespace corvane::system {
 
 // Makes the process safe to start its work: a standard stream that is
@@ -163,16 +161,5 @@ struct environment_facts {
   double memory_gb;        // the installed memory, 0 when unknown
 };
 environment_facts environment_facts_now();
-
-// The processor model of a Linux /proc/cpuinfo text as the family writes
-// it: the "model name"; on AArch64 the core that the implementer and part
-// numbers name ("Neoverse-N1"); on s390x the IBM Z machine of the machine
-// type ("IBM z15"); on riscv64 the "uarch" and the base of the "isa" string
-// ("sifive,u74-mc rv64imafdc").  The family's name ("AArch64") where the
-// text tells none of that, as under qemu-user, which shows the host's file.
-std::string processor_of_cpuinfo(std::string_view cpuinfo, architecture family);
-
-// "Debian 12" from an os-release text: the first word of NAME, VERSION_ID.
-std::string system_of_os_release(std::string_view os_release);
 
 }  // namespace corvane::system

@@ -10,6 +10,7 @@
 #include "report/environment_name.hpp"
 #include "report/report_text.hpp"
 #include "report/summary.hpp"
+#include "system/linux_facts.hpp"
 #include "system/system.hpp"
 #include "tests/support/utf16.hpp"
 
