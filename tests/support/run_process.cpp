@@ -33,58 +33,57 @@ temp_dir::~temp_dir() {
 
 bool can_run_unprivileged() { return ::geteuid() == 0 && ::access("/usr/bin/setpriv", X_OK) == 0; }
 
-run_result run_corvane(const std::filesystem::path& dir, const std::string& input, const run_options& options) {
-  std::string executable = options.program.empty() ? CORVANE_EXECUTABLE : options.program;
-  if (options.unprivileged) {
-    // The build tree may be out of the unprivileged user's reach.
-    const auto copy = dir / ".corvane";
-    std::filesystem::copy_file(executable, copy, std::filesystem::copy_options::overwrite_existing);
-    std::filesystem::permissions(copy, std::filesystem::perms::all);
-    executable = copy.string();
-  }
-  int in[2], out[2], err[2];
-  if (::pipe(in) || ::pipe(out) || ::pipe(err)) throw std::runtime_error("pipe failed");
-  const auto started = std::chrono::steady_clock::now();
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::dup2(in[0], 0);
-    ::dup2(out[1], 1);
-    ::dup2(err[1], 2);
-    for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) ::close(fd);
-    if (options.close_stdin) ::close(0);
-    if (::chdir(dir.c_str()) != 0) ::_exit(127);
-    for (const auto& setting : options.environment) ::putenv(const_cast<char*>(setting.c_str()));
-    if (!options.preload.empty()) {
-      ::setenv("LD_PRELOAD", options.preload.c_str(), 1);
-      ::setenv("ASAN_OPTIONS", "verify_asan_link_order=0", 1);  // the shim comes before a sanitizer's runtime
-    }
-    std::vector<std::string> command = options.wrapper;
-    if (options.unprivileged)
-      command.insert(command.end(), {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"});
-    command.push_back(executable);
-    command.insert(command.end(), options.arguments.begin(), options.arguments.end());
-    std::vector<char*> argv;
-    for (std::string& word : command) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    ::execvp(argv[0], argv.data());
-    ::_exit(127);
-  }
-  ::close(in[0]);
-  ::close(out[1]);
-  ::close(err[1]);
-  ::signal(SIGPIPE, SIG_IGN);
-  ::fcntl(in[1], F_SETFL, O_NONBLOCK);
+namespace {
 
-  run_result result;
+// The pipes of a child's standard streams: [0] the reading end, [1] the writing end.
+struct child_pipes {
+  int in[2], out[2], err[2];
+};
+
+// In the child: its streams on the pipes, its directory and its settings,
+// then the program, under options.wrapper and setpriv when asked.
+[[noreturn]] void become_program(const std::filesystem::path& dir, std::string executable, const run_options& options,
+                                 const child_pipes& p) {
+  ::dup2(p.in[0], 0);
+  ::dup2(p.out[1], 1);
+  ::dup2(p.err[1], 2);
+  for (int fd : {p.in[0], p.in[1], p.out[0], p.out[1], p.err[0], p.err[1]}) ::close(fd);
+  if (options.close_stdin) ::close(0);
+  if (::chdir(dir.c_str()) != 0) ::_exit(127);
+  for (const auto& setting : options.environment) ::putenv(const_cast<char*>(setting.c_str()));
+  if (!options.preload.empty()) {
+    ::setenv("LD_PRELOAD", options.preload.c_str(), 1);
+    ::setenv("ASAN_OPTIONS", "verify_asan_link_order=0", 1);  // the shim comes before a sanitizer's runtime
+  }
+  std::vector<std::string> command = options.wrapper;
+  if (options.unprivileged)
+    command.insert(command.end(), {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"});
+  command.push_back(std::move(executable));
+  command.insert(command.end(), options.arguments.begin(), options.arguments.end());
+  std::vector<char*> argv;
+  for (std::string& word : command) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  ::execvp(argv[0], argv.data());
+  ::_exit(127);
+}
+
+// In the parent: feeds input to the child while collecting its standard
+// output and error, until both end.
+void exchange(const child_pipes& p, const std::string& input, run_result& result) {
+  ::close(p.in[0]);
+  ::close(p.out[1]);
+  ::close(p.err[1]);
+  ::signal(SIGPIPE, SIG_IGN);
+  ::fcntl(p.in[1], F_SETFL, O_NONBLOCK);
   std::size_t sent = 0;
-  int to_child = in[1];
+  int to_child = p.in[1];
   if (input.empty()) {
     ::close(to_child);
     to_child = -1;
   }
   bool out_open = true, err_open = true;
   while (out_open || err_open) {
-    pollfd fds[3] = {{out_open ? out[0] : -1, POLLIN, 0}, {err_open ? err[0] : -1, POLLIN, 0}, {to_child, POLLOUT, 0}};
+    pollfd fds[3] = {{out_open ? p.out[0] : -1, POLLIN, 0}, {err_open ? p.err[0] : -1, POLLIN, 0}, {to_child, POLLOUT, 0}};
     if (::poll(fds, 3, -1) < 0 && errno != EINTR) break;
     char block[65536];
     for (int i = 0; i < 2; ++i) {
@@ -104,8 +103,39 @@ run_result run_corvane(const std::filesystem::path& dir, const std::string& inpu
     }
   }
   if (to_child >= 0) ::close(to_child);
-  ::close(out[0]);
-  ::close(err[0]);
+  ::close(p.out[0]);
+  ::close(p.err[0]);
+}
+
+// Moves each line of standard error that begins with `warning` out of it,
+// keeping the last in `kept`.
+void take_out(run_result& result, const std::string& warning, std::string& kept) {
+  for (std::size_t at; (at = result.err.find(warning)) != std::string::npos;) {
+    const std::size_t end = result.err.find('\n', at);
+    const std::size_t length = (end == std::string::npos ? result.err.size() : end + 1) - at;
+    kept = result.err.substr(at, length);
+    result.err.erase(at, length);
+  }
+}
+
+}  // namespace
+
+run_result run_corvane(const std::filesystem::path& dir, const std::string& input, const run_options& options) {
+  std::string executable = options.program.empty() ? CORVANE_EXECUTABLE : options.program;
+  if (options.unprivileged) {
+    // The build tree may be out of the unprivileged user's reach.
+    const auto copy = dir / ".corvane";
+    std::filesystem::copy_file(executable, copy, std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::permissions(copy, std::filesystem::perms::all);
+    executable = copy.string();
+  }
+  child_pipes p;
+  if (::pipe(p.in) || ::pipe(p.out) || ::pipe(p.err)) throw std::runtime_error("pipe failed");
+  const auto started = std::chrono::steady_clock::now();
+  const pid_t pid = ::fork();
+  if (pid == 0) become_program(dir, executable, options, p);
+  run_result result;
+  exchange(p, input, result);
   int wstatus = 0;
   ::waitpid(pid, &wstatus, 0);
   result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
@@ -114,16 +144,8 @@ run_result run_corvane(const std::filesystem::path& dir, const std::string& inpu
   // A loaded test machine takes the processor from a run now and then, and
   // the run says so; that line is the machine's, not the test's.  Most runs
   // of the tests have no history, and say so too.
-  auto take_out = [&](const std::string& warning, std::string& kept) {
-    for (std::size_t at; (at = result.err.find(warning)) != std::string::npos;) {
-      const std::size_t end = result.err.find('\n', at);
-      const std::size_t length = (end == std::string::npos ? result.err.size() : end + 1) - at;
-      kept = result.err.substr(at, length);
-      result.err.erase(at, length);
-    }
-  };
-  take_out("corvane: the computation ran only ", result.clock_warning);
-  take_out("corvane: corvane.dat is missing, ", result.history_warning);
+  take_out(result, "corvane: the computation ran only ", result.clock_warning);
+  take_out(result, "corvane: corvane.dat is missing, ", result.history_warning);
   return result;
 }
 
