@@ -13,6 +13,10 @@ std::string encoded_line(const history_name& name, std::string_view tail) {
   return encoded(units + line_end(name), name.encoding);
 }
 
+std::string encoded_name_line(const history_name& name) {
+  return encoded(std::u16string(without_trailing_blanks(name.units)) + line_end(name), name.encoding);
+}
+
 std::string separator_before_append(const history_name& name, std::string_view last, std::uint64_t file_size) {
   std::string separator, completed(last);
   if (is_utf16(name.encoding) && file_size % 2 == 1) {

@@ -16,6 +16,11 @@ namespace corvane {
 // in the file's encoding.
 std::string encoded_line(const history_name& name, std::string_view tail);
 
+// The name alone on a line, without its padding, with the file's line end,
+// in the file's encoding: written after the part of a failed append that
+// cannot be cut back, so that the last line names the environment again.
+std::string encoded_name_line(const history_name& name);
+
 // What must come before the new line in a file of `file_size` bytes that
 // ends in `last` (its last tail_bytes_needed bytes, or all of a shorter
 // file): a zero byte that completes a torn UTF-16 unit, then a line end

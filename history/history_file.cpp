@@ -36,7 +36,8 @@ std::string leftover_text(const char* path, const std::string& cut_back_error,
   if (line_end_error)
     return text + " nor its line ended (" + *line_end_error + "); its part of a line stays at the end of " + path +
            ", and no later run takes it for the name";
-  return text + "; its part of a line stays in " + path + " as a line of its own, and no later run takes it for the name";
+  return text + "; its part of a line stays in " + path +
+         " as a line of its own, the name follows it again, and no later run takes it for the name";
 }
 
 }  // namespace
@@ -45,7 +46,8 @@ std::string history_file::end_leftover_line(const history_name& name) {
   const std::string cut_back_error = system::last_error();
   const auto size = system::size_of(appending_);
   const auto tail = size ? system::last_bytes(appending_, tail_bytes_needed) : std::nullopt;
-  const bool ended = tail && system::append_all(appending_, separator_before_append(name, *tail, *size));
+  const bool ended =
+      tail && system::append_all(appending_, separator_before_append(name, *tail, *size) + encoded_name_line(name));
   return leftover_text(path_, cut_back_error, ended ? std::nullopt : std::optional(system::last_error()));
 }
 

@@ -50,20 +50,29 @@ bool starts_like(std::u16string_view line, std::u16string_view pattern, bool utf
 // Whether a line is a part of the line a run appends under `name`, short of
 // its end: what a failed append leaves when it cannot be cut back.  A run
 // appends the name field (plain, or marked for copies: the digits of the
-// count are not known), one blank and a 15-unit field.
-bool torn_append(std::u16string_view line, std::size_t length, const std::u16string& name, history_encoding encoding) {
-  if (length == 0 || length >= appended_line_width || line.size() != length) return false;
+// count are not known), one blank and a 15-unit field.  A line that ended
+// counts only where it reaches past the name's own text: one no longer is
+// a shorter name that the user wrote (a run that ends such a part writes the
+// name again after it), while the last line, still open, is a part however
+// short it is.
+bool torn_append(const decoded_line& decoded, const std::u16string& name, history_encoding encoding) {
+  std::u16string_view line = decoded.head;
+  if (decoded.length == 0 || decoded.length >= appended_line_width || line.size() != decoded.length) return false;
   const bool utf16 = is_utf16(encoding);
   // A big-endian unit torn after its zero high byte is completed as NUL.
   if (utf16 && line.back() == u'\0') line.remove_suffix(1);
-  if (starts_like(line, name + u' ', utf16)) return true;
+  const auto part_of = [&](std::u16string_view pattern) {
+    return (!decoded.ended || line.size() > without_trailing_blanks(pattern.substr(0, name_width)).size()) &&
+           starts_like(line, pattern, utf16);
+  };
+  if (part_of(name + u' ')) return true;
   const std::u16string trimmed(without_trailing_blanks(name));
   for (std::size_t digits = 1; digits <= 10; ++digits) {
     const std::size_t marker = 10 + digits;  // " [" digits " copies]"
     std::u16string pattern(without_trailing_blanks(cut_name(trimmed, name_width - marker, encoding)));
     pattern += u" [" + std::u16string(digits, u'#') + u" copies]";
     pattern.resize(name_width, u' ');
-    if (starts_like(line, pattern + u' ', utf16)) return true;
+    if (part_of(pattern + u' ')) return true;
   }
   return false;
 }
@@ -89,7 +98,7 @@ void last_line_scanner::keep_last(void* context, const decoded_line& line) {
   }
   if (line.length >= appended_line_width) scanner.settled_ = true;
   if (const std::u16string name = scanner.name_so_far();
-      torn_append(line.head, line.length, name, scanner.lines_.encoding())) {
+      torn_append(line, name, scanner.lines_.encoding())) {
     scanner.last_ = name;  // the run that left it had this name
   } else {
     scanner.last_.assign(line.head);

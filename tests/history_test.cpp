@@ -177,11 +177,11 @@ struct file_form {
   std::string nuls(std::size_t units) const { return std::string(units * (is_utf16(encoding) ? 2 : 1), '\0'); }
 };
 
-// The file with a line end after what it holds, as a run ends the line of
-// a failed append that it cannot cut back.
+// The file with a line end and the name after what it holds, as a run ends
+// the line of a failed append that it cannot cut back.
 std::string after_line_end(const std::string& file, const history_name& name) {
   const std::string last = file.substr(file.size() > tail_bytes_needed ? file.size() - tail_bytes_needed : 0);
-  return file + separator_before_append(name, last, file.size());
+  return file + separator_before_append(name, last, file.size()) + encoded_name_line(name);
 }
 
 // The file as a run leaves it: what it held, then the new line.
@@ -284,8 +284,9 @@ TEST(HistoryTest, ThePartOfAFailedAppendIsNoName) {
 }
 
 // A line that differs from the name so far is a new name, even where it
-// starts alike.  Only one that the name so far begins with, blank-padded,
-// is taken for a failed append's part: the name stays.
+// starts alike, and so is a shorter name that the name so far begins with.
+// Only a line that reaches into the name's padding, or the last line while
+// it is still open, is taken for a failed append's part: the name stays.
 TEST(HistoryTest, ANewNameIsNoPartOfAFailedAppend) {
   const std::string desk = padded("Desk PC") + history_entry(600.0f) + "\n";
   struct row {
@@ -300,7 +301,10 @@ TEST(HistoryTest, ANewNameIsNoPartOfAFailedAppend) {
       {"a blank line", desk + "\n", ""},
       {"a line of blanks", desk + "   \n", ""},
       {"the same name again", desk + "Desk PC\n", "Desk PC"},
-      {"the start of the name: taken for a part", desk + "Desk\n", "Desk PC"},
+      {"the start of the name: a shorter name", desk + "Desk\n", "Desk"},
+      {"the start of the name and its padding: taken for a part", desk + "Desk PC   \n", "Desk PC"},
+      {"the start of the name, the last line still open: taken for a part", desk + "Desk", "Desk PC"},
+      {"the start of the name, then the name again", desk + "Desk\nDesk PC\n", "Desk PC"},
   };
   for (const row& r : rows) EXPECT_EQ(display_name(name_of(r.file)), r.name) << r.label;
 }

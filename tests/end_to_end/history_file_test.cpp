@@ -141,9 +141,9 @@ TEST(HistoryFileTest, ATornRateLineNeverNamesTheEnvironment) {
 }
 
 // An append-only history (chattr +a) cannot be cut back after a failed
-// append.  The part of the line that stays gets a line end where that can
-// be written, standard error tells what stays, and the next run still takes
-// the name before it.
+// append.  The part of the line that stays gets a line end and the name
+// again where those can be written, standard error tells what stays, and
+// the next run still takes the name before it.
 TEST(HistoryFileTest, APartOfALineThatCannotBeCutBackIsNoName) {
   std::string near_limit;  // 100 KiB less a part of the new line
   while (near_limit.size() < 100 * 1024 - 40) near_limit += "An old line of the history, kept as it is.\n";
@@ -165,10 +165,11 @@ TEST(HistoryFileTest, APartOfALineThatCannotBeCutBackIsNoName) {
        "corvane: cannot append to corvane.dat: File too large\n"
        "corvane: the failed append could not be cut back (Operation not permitted) nor its line ended (File too "
        "large); its part of a line stays at the end of corvane.dat, and no later run takes it for the name"},
-      {"a full disk that frees again: the line is ended", "Old\nDesk\n", short_write, line_start.substr(0, 33) + "\n",
+      {"a full disk that frees again: the line is ended and the name follows", "Old\nDesk\n", short_write,
+       line_start.substr(0, 33) + "\nDesk\n",
        "corvane: cannot append to corvane.dat: No space left on device\n"
        "corvane: the failed append could not be cut back (Operation not permitted); its part of a line stays in "
-       "corvane.dat as a line of its own, and no later run takes it for the name"},
+       "corvane.dat as a line of its own, the name follows it again, and no later run takes it for the name"},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.label);
