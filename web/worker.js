@@ -68,6 +68,9 @@ const historyName = 'corvane.dat';
 // native program holds its file lock, so that two tabs that finish at once
 // each add their line.
 async function withHistory(use) {
+  if (!self.isSecureContext)
+    throw new Error('the page is not served securely (https:// or localhost), and the browser keeps no files ' +
+      'for such a page; runs and comparing still work');
   if (!navigator.locks || !navigator.storage || !navigator.storage.getDirectory)
     throw new Error('this browser keeps no private files for a page, or has no Web Locks');
   const root = await navigator.storage.getDirectory();

@@ -58,7 +58,7 @@ async function openPage(query = '', options = {}) {
   if (options.route) await context.route('**/worker.js', options.route);
   const page = await context.newPage();
   page.on('pageerror', (error) => pageErrors.push(error.message));
-  await page.goto(server.url + query);
+  await page.goto((options.base || server.url) + query);
   await page.waitForFunction(() => !document.getElementById('start').disabled ||
     !document.getElementById('unsupported').hidden);
   return page;
@@ -374,7 +374,7 @@ test('comparing two histories shows and downloads the native report\'s table and
   await page.context().close();
 });
 
-test('a browser without WebAssembly, a Worker that dies, a full storage and a hidden tab are each told', async () => {
+test('a browser without WebAssembly, a Worker that dies, a full storage, an insecure page and a hidden tab are each told', async () => {
   const bare = await openPage('', { initScript: () => { delete globalThis.WebAssembly; } });
   check((await text(bare, 'unsupported')).includes('no WebAssembly'), 'no WebAssembly: ' + await text(bare, 'unsupported'));
   equal(await bare.isDisabled('#start'), true, 'start button without WebAssembly');
@@ -401,6 +401,14 @@ test('a browser without WebAssembly, a Worker that dies, a full storage and a hi
   equal(await storedHistory(full), '', 'history in a full storage');
   check((await text(full, 'value')).trim().length > 0, 'the value of a run whose history is full');
   await full.context().close();
+
+  // A page served from a name that is no secure origin keeps no history, and says so; it still computes.
+  const insecure = await openPage('', { base: server.url.replace('127.0.0.1', 'corvane.test') });
+  check((await text(insecure, 'history-message')).includes('not served securely'), 'an insecure page: ' +
+    await text(insecure, 'history-message'));
+  await runOnPage(insecure, { digits: 1000 });
+  equal(await insecure.getAttribute('#verdict', 'class'), 'verified', 'verdict on an insecure page');
+  await insecure.context().close();
 
   const hidden = await openPage();
   const setVisibility = (state) => hidden.evaluate((state) => {
@@ -450,8 +458,9 @@ mkdirSync(artifacts, { recursive: true });
 server = await serve(folder);
 browser = await chromium.launch({
   executablePath,
+  // corvane.test: the local server under a name that is no secure origin.
   args: ['--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run',
-    '--disable-quic'],
+    '--disable-quic', '--host-resolver-rules=MAP corvane.test 127.0.0.1'],
 });
 let failures = 0, ran = 0;
 // PAGE_TEST_ONLY=WORDS runs only the cases whose names hold them.
