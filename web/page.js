@@ -1,7 +1,7 @@
 // The page: it asks the helper Worker to read the count, to name the
-// environment and to write every result text; it starts one computing
-// Worker a copy; and it keeps corvane.dat in this browser's storage.  The
-// page itself computes nothing, so it never freezes during a run.
+// environment, to write every result text and to keep corvane.dat; it
+// starts one computing Worker a copy.  The page itself computes nothing, so
+// it never freezes during a run.
 'use strict';
 
 const $ = (id) => document.getElementById(id);
@@ -51,6 +51,7 @@ function startWorker(onProgress) {
   worker.onmessage = (event) => {
     const message = event.data;
     if (message.type === 'reply') {
+      if (!waiting.has(message.id)) return;  // a call that the Worker's death already failed
       const [resolve, reject] = waiting.get(message.id);
       waiting.delete(message.id);
       if ('error' in message) reject(Object.assign(new Error(message.error), { name: message.errorName }));
@@ -147,12 +148,10 @@ async function showHistory() {
 
 // ---- The digit count, the copies and the name
 
-let acceptedCount = null;  // the helper's answer for the count typed
 let previousCount = -1;  // kept by a comma or slash before any digit, as on the console (-1: none yet)
 
 async function checkCount() {
   const answer = await helper.call('count', $('digits').value, previousCount);
-  acceptedCount = answer.ok ? answer : null;
   if (answer.ok) previousCount = answer.entered;
   return answer;
 }

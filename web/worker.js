@@ -33,8 +33,8 @@ function json(pointer) {
   return JSON.parse(answer(pointer));
 }
 
-// Calls `use` with the bytes in linear memory (pointer, size); strings are
-// passed as UTF-8 with a NUL after them.
+// Calls `use` with `values` as the module takes them: a string as a pointer
+// to its UTF-8 and a NUL, bytes as a pointer and a size, a number as it is.
 function withBytes(values, use) {
   const pointers = [];
   try {
