@@ -13,8 +13,8 @@
 #include "run/closing_step.hpp"
 #include "run/copies.hpp"
 #include "system/system.hpp"
-#include "text/general_real_field.hpp"
 #include "tests/end_to_end/e2e.hpp"
+#include "tests/support/exact_decimal.hpp"
 
 namespace corvane::test {
 namespace {
@@ -137,7 +137,7 @@ TEST(CopiesTest, TheRateEntersTheHistoryUnderTheMarkedName) {
   const run_result rate = run_corvane(dir.path(), long_run_input, with_copies("2"));
   ASSERT_EQ(rate.status, 0) << rate.out << rate.err;
   const float duration = static_cast<float>(recorded_duration(lines_of(read_file(dir / "pi.tst"))));
-  const std::string value = general_real_field(2.0f * benchmark_value(long_run_digits, duration), 15, 7);
+  const std::string value = reference_field(2.0f * benchmark_value(long_run_digits, duration), 15, 7);
   const std::string marked = std::string(39, 'N') + " [2 copies]";
   EXPECT_EQ(last_line(rate), "Benchmark value for " + marked + " is " + value);
   auto lines = lines_of(read_file(dir / "corvane.dat"));

@@ -3,10 +3,9 @@
 #include <filesystem>
 
 #include "history/history_file.hpp"
-#include "history/value_texts.hpp"
 #include "run/closing_step.hpp"
-#include "text/general_real_field.hpp"
 #include "tests/end_to_end/e2e.hpp"
+#include "tests/support/exact_decimal.hpp"
 #include "tests/support/utf16.hpp"
 
 namespace corvane::test {
@@ -72,7 +71,7 @@ TEST(HistoryFileTest, AUtf16HistoryStaysUtf16) {
   for (int run = 1; run <= 2; ++run) {
     const run_result r = run_corvane(dir.path(), long_run_input);
     ASSERT_EQ(r.status, 0) << r.out;
-    const std::string value = general_real_field(expected_value(dir), 15, 7);
+    const std::string value = reference_field(expected_value(dir), 15, 7);
     EXPECT_EQ(last_line(r), "Benchmark value for B\xC3\xBCro-PC \xF0\x9F\x9A\x80 is " + value);
     const std::string after = read_file(dir / "corvane.dat");
     ASSERT_EQ(after.size(), start.size() + run * 68u * 2);
@@ -101,7 +100,7 @@ TEST(HistoryFileTest, DebrisAtTheEndKeepsTheNameAndEveryByte) {
     write_file(dir / "corvane.dat", r.start);
     const run_result run = run_corvane(dir.path(), long_run_input);
     ASSERT_EQ(run.status, 0) << run.out;
-    const std::string value = general_real_field(expected_value(dir), 15, 7);
+    const std::string value = reference_field(expected_value(dir), 15, 7);
     EXPECT_EQ(last_line(run), "Benchmark value for Desk is " + value);
     const std::string line = "Desk" + std::string(46, ' ') + " " + value;
     const std::string expected =
@@ -131,7 +130,7 @@ TEST(HistoryFileTest, ATornRateLineNeverNamesTheEnvironment) {
     write_file(dir / "corvane.dat", r.start);
     const run_result run = run_corvane(dir.path(), long_run_input);
     ASSERT_EQ(run.status, 0) << run.out;
-    const std::string value = general_real_field(expected_value(dir), 15, 7);
+    const std::string value = reference_field(expected_value(dir), 15, 7);
     EXPECT_EQ(last_line(run), "Benchmark value for Desk is " + value);
     const std::string file = read_file(dir / "corvane.dat");
     ASSERT_TRUE(file.starts_with(r.start));
@@ -190,7 +189,7 @@ TEST(HistoryFileTest, APartOfALineThatCannotBeCutBackIsNoName) {
 
     const run_result next = run_corvane(dir.path(), long_run_input);
     ASSERT_EQ(next.status, 0) << next.err;
-    const std::string value = general_real_field(expected_value(dir), 15, 7);
+    const std::string value = reference_field(expected_value(dir), 15, 7);
     EXPECT_EQ(last_line(next), "Benchmark value for Desk is " + value);
     const std::string file = read_file(history);
     ASSERT_TRUE(file.starts_with(r.start + r.left));
@@ -251,7 +250,7 @@ TEST(HistoryFileTest, ALongHistoryIsReadAtItsEndAlone) {
     options.environment = {"ASAN_OPTIONS=detect_leaks=0"};  // the leak check cannot run under a tracer
     const run_result run = run_corvane(dir.path(), long_run_input, options);
     ASSERT_EQ(run.status, 0) << run.err;
-    const std::string value = general_real_field(expected_value(dir), 15, 7);
+    const std::string value = reference_field(expected_value(dir), 15, 7);
     EXPECT_EQ(last_line(run), "Benchmark value for " + r.name + " is " + value);
     long long read_bytes = 0;
     for (const std::string& call : lines_of(read_file(dir / "trace"))) {
