@@ -22,9 +22,9 @@ std::string status_table() {
       {status_history_io, "reading or appending to " + history + " failed"},
       {status_verification_failed, "the result failed its verification; the history is left alone"},
       {status_copies_unavailable, "the memory or the threads for the copies cannot be had"},
-      {status_open_timing, "pi.tst cannot be opened"},
-      {status_open_result, "pi.out cannot be opened"},
-      {status_open_history, history + " cannot be opened for reading"},
+      {status_open_timing, "pi.tst cannot be opened, or is one file with another of the run's"},
+      {status_open_result, "pi.out cannot be opened, or is one file with another of the run's"},
+      {status_open_history, history + " cannot be opened for reading, or is one file with another"},
       {status_close_history, history + " cannot be closed"},
       {status_append_history, history + " cannot be opened for appending"},
   };

@@ -295,6 +295,19 @@ report_case "--chart onto a FIFO" 903 "corvane: cannot write 'fifo': it is not a
 report_case "--chart onto a hard link of a history" 903 "corvane: desk.dat and chart.svg are one file" \
   --report --chart chart.svg desk.dat
 exec 3>&-
+echo kept >"$dir/old.svg"
+if immutable "$dir/old.svg"; then
+  (cd "$dir" && bounded "${emulator[@]}" "$program" --report --chart old.svg desk.dat </dev/null >/dev/null 2>"$dir/.err")
+  status=$?
+  err=$(tr -d '\r' <"$dir/.err")
+  if [[ $status -ne $((903 & 255)) ]]; then fail "--chart onto a write-protected file: status $status"
+  elif [[ "$err" != "corvane: cannot write 'old.svg': "?* || "$err" == *uccess* ]]; then
+    fail "--chart onto a write-protected file: standard error '$err'"
+  elif [[ $(cat "$dir/old.svg") != kept ]]; then fail "--chart onto a write-protected file: the file changed"
+  else pass "--chart onto a write-protected file says why: ${err#"corvane: cannot write 'old.svg': "}"; fi
+else
+  echo "skip: --chart onto a write-protected file: chattr +i is refused here"
+fi
 
 dir=$(case_dir two-runs)
 printf 'Desk\n' >"$dir/corvane.dat"
