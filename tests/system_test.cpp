@@ -4,6 +4,7 @@
 // names of one file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -116,6 +117,50 @@ TEST(SystemTest, OneFileOneIdentity) {
   EXPECT_TRUE(regular_file_identity(other.c_str()));
   EXPECT_FALSE(regular_file_identity(dir.string().c_str())) << "a directory";
   EXPECT_FALSE(regular_file_identity((dir / "missing").string().c_str()));
+  std::filesystem::remove_all(dir, error);
+}
+
+// The reads that every platform shares, over files of more than one read's
+// block: each takes exactly the bytes it is asked for, wherever the blocks
+// end, against the file's content cut by hand.
+TEST(SystemTest, WholeAndEndReadsTakeTheBytesAskedFor) {
+  std::error_code error;
+  const auto dir = std::filesystem::temp_directory_path(error) / ("corvane_reads_" + std::to_string(std::rand()));
+  if (error || !std::filesystem::create_directories(dir, error)) GTEST_SKIP() << "no directory to make: " << error.message();
+  std::string content(150000, '\0');
+  for (std::size_t i = 0; i < content.size(); ++i) content[i] = static_cast<char>('a' + i * 7 % 26);
+  const std::string name = (dir / "data").string(), empty_name = (dir / "empty").string();
+  for (const auto& [file_name, text] : {std::pair{name, content}, std::pair{empty_name, std::string()}}) {
+    const auto f = open_record(file_name.c_str());
+    ASSERT_TRUE(f);
+    ASSERT_TRUE(write_all(*f, text));
+    ASSERT_TRUE(close(*f));
+  }
+  const auto f = open_for_reading(name.c_str()), empty = open_for_reading(empty_name.c_str());
+  ASSERT_TRUE(f && empty);
+  for (const std::size_t limit : {0, 1, 65535, 65536, 65537, 131072, 149999, 150000, 150001, 1 << 20}) {
+    SCOPED_TRACE("read_from_start " + std::to_string(limit));
+    EXPECT_EQ(read_from_start(*f, limit), content.substr(0, limit));
+    EXPECT_EQ(read_from_start(*empty, limit), "");
+  }
+  for (const std::size_t count : {0, 1, 4, 65536, 65537, 150000, 200000}) {
+    SCOPED_TRACE("last_bytes " + std::to_string(count));
+    EXPECT_EQ(last_bytes(*f, count), content.substr(content.size() - std::min(count, content.size())));
+    EXPECT_EQ(last_bytes(*empty, count), "");
+  }
+  close(*f);
+  // read_to_end goes on from where a read left the file.
+  const auto g = open_for_reading(name.c_str());
+  ASSERT_TRUE(g);
+  char first[100];
+  ASSERT_EQ(read_some(*g, first, sizeof first), 100);
+  std::string rest;
+  std::size_t blocks = 0;
+  EXPECT_TRUE(read_to_end(*g, [&](std::string_view block) { rest += block, ++blocks; }));
+  EXPECT_EQ(rest, content.substr(100));
+  EXPECT_GE(blocks, 3u) << "in blocks, not at once";
+  close(*g);
+  close(*empty);
   std::filesystem::remove_all(dir, error);
 }
 
