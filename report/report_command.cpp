@@ -20,11 +20,10 @@ void take(void* summary, const result_line& line) { static_cast<history_summary*
 constexpr int histories_may_share = 1;
 
 // The refusal when files[later] is one with an earlier file: a standard
-// stream among them gets nothing more, so that the file stays as it was.
+// stream that is one of the files gets nothing more, so that it stays as it was.
 failure one_file_refusal(status code, const std::vector<system::named_file>& files, std::size_t earlier,
                          std::size_t later) {
-  for (const auto s : {system::stream::output, system::stream::error})
-    if (system::regular_file_identity(s) == files[later].identity) keep_off(s);
+  for (const system::stream s : system::streams_sharing(files)) keep_off(s);
   return refusal(code, system::one_file_line(files[earlier], files[later]));
 }
 

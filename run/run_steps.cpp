@@ -44,9 +44,8 @@ expected<void> check_distinct_files() {
   if (!shared) return {};
   const auto [earlier, later] = *shared;
   const std::string reason = system::one_file_line(files[earlier], files[later]);
-  for (const auto s : {system::stream::output, system::stream::error})
-    if (system::regular_file_identity(s) == files[later].identity) keep_off(s);
-  switch (later - streams) {
+  for (const system::stream s : system::streams_sharing(files)) keep_off(s);
+  switch (later - streams) {  // the streams may share, so the later file is the run's own
     case 0: return run_failure_of({history_failure::open_for_reading, reason});
     case 1: return run_failure(timing_file.code, timing_file.message, reason);
     default: return run_failure(result_file.code, result_file.message, reason);

@@ -16,10 +16,28 @@ std::string one_file_line(const named_file& first, const named_file& second) {
   return "corvane: " + first.name + " and " + second.name + " are one file";
 }
 
+namespace {
+
+constexpr int console = -1;  // the sharing of the standard streams
+
+}  // namespace
+
 std::vector<named_file> standard_streams() {
-  constexpr int console = -1;
   return {{"standard output", regular_file_identity(stream::output), console},
           {"standard error", regular_file_identity(stream::error), console}};
+}
+
+std::vector<stream> streams_sharing(const std::vector<named_file>& files) {
+  std::vector<stream> sharing;
+  for (const stream s : {stream::output, stream::error}) {
+    const auto identity = regular_file_identity(s);
+    for (const named_file& f : files)
+      if (identity && f.sharing != console && f.identity == identity) {
+        sharing.push_back(s);
+        break;
+      }
+  }
+  return sharing;
 }
 
 }  // namespace corvane::system

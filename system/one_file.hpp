@@ -30,4 +30,8 @@ std::string one_file_line(const named_file& first, const named_file& second);
 // may share (corvane > log 2>&1).
 std::vector<named_file> standard_streams();
 
+// The standard streams that are one file with a file of `files` other than
+// the streams themselves: a line written to one would change that file.
+std::vector<stream> streams_sharing(const std::vector<named_file>& files);
+
 }  // namespace corvane::system

@@ -78,6 +78,8 @@ TEST(OneFileTest, TwoNamesOfOneFileAreRefusedBeforeAnyByte) {
       {"standard error appended to the history", nothing, "exec \"$@\" 2>>corvane.dat", 1002, nullptr,
        " Error opening corvane.dat for reading"},
       {"both streams appended to the history", nothing, "exec \"$@\" >>corvane.dat 2>&1", 1002, nullptr, nullptr},
+      {"each stream appended to a file of its own", nothing, "exec \"$@\" >>pi.out 2>>corvane.dat", 1002, nullptr,
+       nullptr},
       {"standard output through a link to the history", symbolic_link("corvane.dat", "log"),
        "exec \"$@\" >>log", 1002, "corvane: standard output and corvane.dat are one file", nullptr},
   };
