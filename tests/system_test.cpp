@@ -1,7 +1,8 @@
 // The system layer's failures: each failing call leaves its own reason for
 // last_error, which every failure line of the program quotes; and the
 // identities of files, by which the rule of one file per name tells two
-// names of one file.
+// names of one file; and the whole-file and end-of-file reads that every
+// platform shares.
 #include <gtest/gtest.h>
 
 #include <algorithm>
