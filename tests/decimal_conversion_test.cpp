@@ -41,7 +41,7 @@ TEST(DecimalConversionTest, ReadingMatchesTheLibrary) {
     // from_chars wants the exponent with a small e, and no sign before it for +.
     std::string library_text = text;
     const std::size_t e = library_text.find('E');
-    if (e != std::string::npos) library_text.replace(e, library_text[e + 1] == '+' ? 2 : 1, "e");
+    if (e != std::string::npos) library_text.replace(e, library_text[e + 1] == '+' ? 2 : 1, 1, 'e');
     double expected = 0;
     const auto [end, error] = std::from_chars(library_text.data(), library_text.data() + library_text.size(), expected);
     ASSERT_EQ(end, library_text.data() + library_text.size()) << text;
