@@ -7,7 +7,7 @@
 #   end_to_end.sh PROGRAM HOST_PROGRAM LONG_DIGITS [EMULATOR ARGS...]
 #
 # LONG_DIGITS is a count that takes well over one second under the emulator;
-# where a run of it lasts less than 1.5 seconds here, the script doubles it
+# where a run of it lasts less than 1.5 seconds here, the script raises it
 # until one does, so that no case depends on the emulator's speed.
 # Where the variable FAULT_SHIM names the test fault shim built for the
 # target, and the emulator is qemu, the failures that only the shim can
@@ -127,8 +127,13 @@ while :; do
   run "$dir" "$long"$'\n'
   seconds=$(duration "$dir/.out")
   if [[ $status -ne 0 || -z "$seconds" ]]; then fail "$long digits: status $status, duration '$seconds'"; break; fi
-  awk -v s="$seconds" 'BEGIN { exit !(s < 1.5) }' && ((long < 128000)) || break
-  long=$((long * 2))
+  # The time grows with the square of the count: aim at 2.5 s.
+  next=$(awk -v s="$seconds" -v n="$long" 'BEGIN {
+    if (s >= 1.5 || n >= 256000) exit
+    m = int(n * sqrt(2.5 / (s < 0.01 ? 0.01 : s))) + 1
+    print (m > 256000 ? 256000 : m) }')
+  [[ -n "$next" ]] || break
+  long=$next
 done
 host_dir=$(case_dir "long-$long-host")
 (cd "$host_dir" && echo "$long" | bounded "$host" >/dev/null 2>&1)
