@@ -212,17 +212,6 @@ TEST(CopiesTest, EachCopyHasAProcessorOfItsOwn) {
   EXPECT_EQ(threads_on("0") + threads_on("1") + threads_on("0-1"), static_cast<long>(allowed.size()));
 }
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool sanitized = true;  // a sanitizer's shadow memory and threads need more than these limits
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
-constexpr bool sanitized = true;
-#else
-constexpr bool sanitized = false;
-#endif
-#else
-constexpr bool sanitized = false;
-#endif
 
 // Copies that cannot have their memory or their threads end the run before
 // any file is touched: status 960, one console line, and on standard error
@@ -244,7 +233,7 @@ TEST(CopiesTest, CopiesWithoutMemoryOrThreadsEndWith960) {
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.label);
-    if (sanitized) {
+    if (built_with_sanitizer) {
       std::printf("skip: %s: a sanitizer's shadow memory and threads do not fit under these limits\n", r.label);
       continue;
     }

@@ -14,6 +14,20 @@ namespace corvane::test {
 inline constexpr int long_run_digits = 20000;
 inline const std::string long_run_input = std::to_string(long_run_digits) + "\n";
 
+// Whether a sanitizer is built in: its shadow memory and its own threads do
+// not fit under the tight limits of ulimit -v and ulimit -u.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+inline constexpr bool built_with_sanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+inline constexpr bool built_with_sanitizer = true;
+#else
+inline constexpr bool built_with_sanitizer = false;
+#endif
+#else
+inline constexpr bool built_with_sanitizer = false;
+#endif
+
 // The seconds of the duration record of "pi.tst" (its fourth line).
 inline double recorded_duration(const std::vector<std::string>& records) {
   return std::stod(records.at(3).substr(12, 16));

@@ -303,22 +303,11 @@ TEST(ReportEndToEndTest, MarkdownShowsEveryNameAsText) {
     EXPECT_EQ(notes[i - 1], names[i - 1] + " and " + names[i] + " differ by less than their spread.");
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool sanitized = true;  // a sanitizer's shadow memory does not fit under the limit
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer)
-constexpr bool sanitized = true;
-#else
-constexpr bool sanitized = false;
-#endif
-#else
-constexpr bool sanitized = false;
-#endif
 
 // More environments than the memory holds end the report with 912 and the
 // reason, never with an abort; the same limit holds a history of a few.
 TEST(ReportEndToEndTest, HistoriesBeyondTheMemoryEndWith912) {
-  if (sanitized) GTEST_SKIP() << "a sanitizer's shadow memory does not fit under ulimit -v";
+  if (built_with_sanitizer) GTEST_SKIP() << "a sanitizer's shadow memory does not fit under ulimit -v";
   temp_dir dir;
   std::string many;
   for (int i = 0; i < 100000; ++i) many += result("Machine " + std::to_string(i), "1000.000") + "\n";
