@@ -1,8 +1,8 @@
 // A count that threads bring down to zero, and a wait for zero: a start
 // gate, or a one-shot event with a count of 1.  Built on std::mutex and
 // std::condition_variable because those wake reliably on every target; the
-// C++20 waits (std::latch, atomic::wait) lose wake-ups in the Windows
-// toolchain's library.
+// standard library's own C++20 latches and atomic waits lose wake-ups in
+// the Windows toolchain's library.
 #pragma once
 
 #include <condition_variable>
