@@ -43,7 +43,7 @@ for i in 1 2; do
   cmp -s "$work/corvane/pi.out" "$work/${names[$i]}/pi.out" || { echo "pi.out differs from ${names[$i]}"; exit 1; }
 done
 
-median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+source bench/median.sh  # the scripts run from the repository root
 
 echo "$digits digits, $rounds rounds, pi.out byte-identical"
 for i in "${!programs[@]}"; do

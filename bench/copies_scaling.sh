@@ -51,7 +51,7 @@ for ((round = 1; round <= rounds; round++)); do
   done
 done
 
-median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
+source bench/median.sh  # the scripts run from the repository root
 
 single=$(for ((round = 1; round <= rounds; round++)); do echo "${in_one[$round,1]}"; done | median)
 echo "$digits digits, $rounds rounds, $all processors; one copy alone: $single s"

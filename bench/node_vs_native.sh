@@ -44,7 +44,7 @@ for i in 1 2; do
   cmp -s "$work/native/pi.out" "$work/${names[$i]}/pi.out" || { echo "pi.out of ${names[$i]} differs from native"; exit 1; }
 done
 
-median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+source bench/median.sh  # the scripts run from the repository root
 echo "$digits digits, $rounds rounds, pi.out byte-identical; Node.js $(node --version), $(build/corvane --environment)"
 for i in "${!commands[@]}"; do
   m=$(for ((r = 1; r <= rounds; r++)); do echo "${seconds[$r,$i]}"; done | median)
