@@ -1,3 +1,4 @@
+#include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
@@ -38,11 +39,30 @@ expected<void> carry_out(version_request) {
 }  // namespace
 }  // namespace corvane
 
+namespace corvane {
+namespace {
+
 // The one place the process ends: every failure comes back here as a value.
+int run_program(const std::vector<std::string_view>& arguments) {
+  const auto command = read_command(arguments);
+  if (!command) return end_with(command.error());
+  return final_status(std::visit([](const auto& asked) { return carry_out(asked); }, *command));
+}
+
+}  // namespace
+}  // namespace corvane
+
+#if defined(_WIN32)
+int wmain(int argc, wchar_t** argv) {
+  corvane::system::prepare_process();
+  const std::vector<std::string> held = corvane::system::utf8_arguments(argc, argv);
+  const std::vector<std::string_view> arguments(held.begin() + (argc > 0 ? 1 : 0), held.end());
+  return corvane::run_program(arguments);
+}
+#else
 int main(int argc, char** argv) {
   corvane::system::prepare_process();
   const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-  const auto command = corvane::read_command(arguments);
-  if (!command) return corvane::end_with(command.error());
-  return corvane::final_status(std::visit([](const auto& asked) { return corvane::carry_out(asked); }, *command));
+  return corvane::run_program(arguments);
 }
+#endif

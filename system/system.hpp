@@ -23,6 +23,12 @@ void prepare_process();
 // The reason of the last failed call of this layer, as the system words it.
 std::string last_error();
 
+#if defined(_WIN32)
+// The command line as Windows hands it to wmain, in UTF-16, as UTF-8: the
+// form in which the program holds names, whatever the ANSI code page.
+std::vector<std::string> utf8_arguments(int argc, wchar_t** argv);
+#endif
+
 // An open file: a descriptor on POSIX, a HANDLE on Windows.
 struct file {
   std::intptr_t handle;

@@ -51,8 +51,24 @@ file file_of(HANDLE h) { return file{reinterpret_cast<std::intptr_t>(h)}; }
 
 constexpr DWORD share_all = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
+// A name as the wide calls take it.  Names are held in UTF-8, and each is
+// opened by the wide calls alone: the ANSI ones would read it in the code
+// page and open a file of another name (Ω becomes O, best fit) or none.
+// Nothing for bytes that are no UTF-8, with the reason kept for last_error.
+std::optional<std::wstring> wide_name(const char* name) {
+  const int length = static_cast<int>(std::char_traits<char>::length(name));
+  if (length == 0) return std::wstring();
+  const int size = ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, name, length, nullptr, 0);
+  if (size <= 0) return failed(std::nullopt);
+  std::wstring result(static_cast<std::size_t>(size), L'\0');
+  ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, name, length, result.data(), size);
+  return result;
+}
+
 HANDLE open_handle(const char* name, DWORD access, DWORD disposition) {
-  return ::CreateFileA(name, access, share_all, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const auto wide = wide_name(name);
+  if (!wide) return INVALID_HANDLE_VALUE;
+  return ::CreateFileW(wide->c_str(), access, share_all, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
 // Opens name with access, or for reading alone when writing is refused.  A
@@ -78,6 +94,17 @@ HANDLE std_handle(stream s) {
 bool is_console(HANDLE h) {
   DWORD mode = 0;
   return h != INVALID_HANDLE_VALUE && h != nullptr && ::GetConsoleMode(h, &mode) != 0;
+}
+
+// UTF-16 as UTF-8; a lone surrogate becomes U+FFFD.
+std::string utf8(std::wstring_view text) {
+  if (text.empty()) return {};
+  const int length = static_cast<int>(text.size());
+  const int size = ::WideCharToMultiByte(CP_UTF8, 0, text.data(), length, nullptr, 0, nullptr, nullptr);
+  if (size <= 0) return {};
+  std::string result(static_cast<std::size_t>(size), '\0');
+  ::WideCharToMultiByte(CP_UTF8, 0, text.data(), length, result.data(), size, nullptr, nullptr);
+  return result;
 }
 
 std::wstring wide(std::string_view text, UINT code_page, DWORD flags) {
@@ -143,17 +170,25 @@ void prepare_process() {
     const bool usable = h != nullptr && h != INVALID_HANDLE_VALUE &&
                         (::GetFileType(h) != FILE_TYPE_UNKNOWN || ::GetLastError() == NO_ERROR);
     if (usable) continue;
-    const HANDLE null = ::CreateFileA("NUL", GENERIC_READ | GENERIC_WRITE, share_all, nullptr, OPEN_EXISTING, 0, nullptr);
+    const HANDLE null = ::CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, share_all, nullptr, OPEN_EXISTING, 0, nullptr);
     if (null != INVALID_HANDLE_VALUE) ::SetStdHandle(which, null);
   }
 }
 
 std::string last_error() {
-  char text[512];
-  DWORD length = ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, saved_error, 0,
-                                  text, sizeof text, nullptr);
-  while (length > 0 && (text[length - 1] == '\n' || text[length - 1] == '\r' || text[length - 1] == '.')) --length;
-  return length ? std::string(text, length) : "error " + std::to_string(saved_error);
+  // In UTF-16: a reason in the ANSI code page would be no UTF-8 (accents
+  // of a French or German Windows).
+  wchar_t text[512];
+  DWORD length = ::FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, saved_error, 0,
+                                  text, sizeof text / sizeof *text, nullptr);
+  while (length > 0 && (text[length - 1] == L'\n' || text[length - 1] == L'\r' || text[length - 1] == L'.')) --length;
+  return length ? utf8(std::wstring_view(text, length)) : "error " + std::to_string(saved_error);
+}
+
+std::vector<std::string> utf8_arguments(int argc, wchar_t** argv) {
+  std::vector<std::string> arguments;
+  for (int i = 0; i < argc; ++i) arguments.push_back(utf8(argv[i]));
+  return arguments;
 }
 
 std::optional<file> open_record(const char* name) { return open_writable(name, GENERIC_READ | GENERIC_WRITE); }
@@ -361,7 +396,10 @@ bool bind_this_thread(int processor) {
   return ::SetThreadAffinityMask(::GetCurrentThread(), DWORD_PTR{1} << processor) != 0;
 }
 
-bool file_exists(const char* name) { return ::GetFileAttributesA(name) != INVALID_FILE_ATTRIBUTES; }
+bool file_exists(const char* name) {
+  const auto wide = wide_name(name);
+  return wide && ::GetFileAttributesW(wide->c_str()) != INVALID_FILE_ATTRIBUTES;
+}
 
 int terminal_columns() {
   CONSOLE_SCREEN_BUFFER_INFO info;

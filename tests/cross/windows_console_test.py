@@ -38,7 +38,9 @@ def run_in_console(command, directory, answers):
         tty.setraw(0)
         fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", 50, 200, 0, 0))
         os.chdir(directory)
-        os.execvpe(command[0], command, dict(os.environ, WINEDEBUG="-all", TERM="xterm"))
+        # wine reads the arguments of a Unix process in the Unix locale.
+        os.execvpe(command[0], [part.encode() for part in command],
+                   dict(os.environ, WINEDEBUG="-all", TERM="xterm", LC_ALL="C.UTF-8", LANG="C.UTF-8"))
     received, typed, started = b"", 0, time.monotonic()
     while time.monotonic() - started < TIMEOUT:
         ready, _, _ = select.select([fd], [], [], 0.2)
@@ -131,6 +133,16 @@ def main():
     appended = history_lines[1] if len(history_lines) > 1 else ""
     check(appended.startswith(NAME) and len(appended.encode("utf-8")) == 66,
           "the history line is appended under the name, 66 bytes")
+
+    # A name that is no ASCII reaches the console as given, through a
+    # command line that Windows hands over in UTF-16.
+    with tempfile.TemporaryDirectory() as directory:
+        missing = "\u03a9mega \u041e\u0442\u0447\u0451\u0442 \u6771\u4eac.dat"
+        received, status = run_in_console(wine + [exe, "--report", missing], directory, [])
+        lines = screen_lines(received)
+    check(status == (1002 & 255), f"a report of a missing file ends with 1002 (got {status})")
+    check(any(line.startswith(f"corvane: cannot read '{missing}': ") for line in lines),
+          f"the console names the missing file as given: {[line for line in lines if line]}")
 
     print(f"{len(failures)} failed")
     return 1 if failures else 0
