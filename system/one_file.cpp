@@ -7,12 +7,33 @@ std::optional<std::pair<std::size_t, std::size_t>> first_shared_file(const std::
     for (std::size_t earlier = 0; earlier < later; ++earlier) {
       const named_file &a = files[earlier], &b = files[later];
       const bool may_share = a.sharing != 0 && a.sharing == b.sharing;
-      if (a.identity && a.identity == b.identity && !may_share) return std::pair{earlier, later};
+      if (a.identity && b.identity && may_be_one_file(*a.identity, *b.identity) && !may_share)
+        return std::pair{earlier, later};
     }
   return std::nullopt;
 }
 
+bool may_be_one_file(const file_identity& a, const file_identity& b) {
+  using known = file_identity::known;
+  if (a.told == known::nothing || b.told == known::nothing) return true;
+  if (a.told == known::index_only || b.told == known::index_only) return a.index == b.index;
+  return a == b;
+}
+
+namespace {
+
+bool told_nothing(const named_file& f) { return f.identity && f.identity->told == file_identity::known::nothing; }
+
+}  // namespace
+
 std::string one_file_line(const named_file& first, const named_file& second) {
+  if (told_nothing(first) || told_nothing(second)) {
+    const named_file& unknown = told_nothing(first) ? first : second;
+    const named_file& other = told_nothing(first) ? second : first;
+    const std::string because = unknown.unknown_because.empty() ? "" : " (" + unknown.unknown_because + ")";
+    return "corvane: " + unknown.name + " is a file that the system tells no identity of" + because +
+           ", so it may be " + other.name;
+  }
   return "corvane: " + first.name + " and " + second.name + " are one file";
 }
 
@@ -20,11 +41,16 @@ namespace {
 
 constexpr int console = -1;  // the sharing of the standard streams
 
+named_file stream_file(const char* name, stream s) {
+  named_file f{name, regular_file_identity(s), console};
+  if (told_nothing(f)) f.unknown_because = last_error();
+  return f;
+}
+
 }  // namespace
 
 std::vector<named_file> standard_streams() {
-  return {{"standard output", regular_file_identity(stream::output), console},
-          {"standard error", regular_file_identity(stream::error), console}};
+  return {stream_file("standard output", stream::output), stream_file("standard error", stream::error)};
 }
 
 std::vector<stream> streams_sharing(const std::vector<named_file>& files) {
@@ -32,7 +58,7 @@ std::vector<stream> streams_sharing(const std::vector<named_file>& files) {
   for (const stream s : {stream::output, stream::error}) {
     const auto identity = regular_file_identity(s);
     for (const named_file& f : files)
-      if (identity && f.sharing != console && f.identity == identity) {
+      if (identity && f.identity && f.sharing != console && may_be_one_file(*f.identity, *identity)) {
         sharing.push_back(s);
         break;
       }

@@ -17,13 +17,15 @@ struct named_file {
   std::string name;                       // as the user knows it: "pi.out", "standard output", a path
   std::optional<file_identity> identity;  // nothing when it is no regular file, or not there yet
   int sharing = 0;                        // files of one nonzero sharing may be one file
+  std::string unknown_because = {};       // the system's reason, where its identity told nothing
 };
 
 // The first two files, in the list's order, that are one file and may not
 // be: their places, the earlier first.
 std::optional<std::pair<std::size_t, std::size_t>> first_shared_file(const std::vector<named_file>& files);
 
-// "corvane: corvane.dat and pi.out are one file".
+// "corvane: corvane.dat and pi.out are one file", or where one of them has
+// no identity, that it may be the other.
 std::string one_file_line(const named_file& first, const named_file& second);
 
 // Standard output and standard error, as regular files, which the console

@@ -111,8 +111,17 @@ bool same_file(file a, file b);
 struct file_identity {
   std::uint64_t volume;
   std::uint64_t index;
+  // How much of it the system told: wine tells no volume of a handle that
+  // a Unix shell handed down, and a system may tell nothing of a disk file.
+  enum class known { whole, index_only, nothing };
+  known told = known::whole;
   friend bool operator==(const file_identity&, const file_identity&) = default;
 };
+
+// Whether two identities may be one file: they are equal, or what was told
+// of them does not tell them apart.  A file whose identity is not wholly
+// told is never taken for another file; nothing told is taken for any file.
+bool may_be_one_file(const file_identity& a, const file_identity& b);
 
 enum class stream { input, output, error };
 

@@ -14,6 +14,7 @@
 #endif
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -293,14 +294,55 @@ bool close(file f) {
   return ::CloseHandle(handle_of(f)) != 0 || failed(false);
 }
 
-bool is_regular(file f) {
-  ::SetLastError(NO_ERROR);
-  const DWORD type = ::GetFileType(handle_of(f));
-  if (type == FILE_TYPE_UNKNOWN && ::GetLastError() != NO_ERROR) return failed(false);
-  if (type != FILE_TYPE_DISK) return false;
+namespace {
+
+// The attributes of an open disk file or directory.  Wine fails
+// GetFileInformationByHandle on a handle that a Unix shell handed down (a
+// redirection), and tells them through the newer call.
+std::optional<DWORD> attributes_of(HANDLE h) {
   BY_HANDLE_FILE_INFORMATION info;
-  if (!::GetFileInformationByHandle(handle_of(f), &info)) return failed(false);
-  return !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+  if (::GetFileInformationByHandle(h, &info)) return info.dwFileAttributes;
+  FILE_BASIC_INFO basic;
+  if (::GetFileInformationByHandleEx(h, FileBasicInfo, &basic, sizeof basic)) return basic.FileAttributes;
+  return failed(std::nullopt);
+}
+
+// Whether h is a disk file or directory; false with the reason kept when
+// its type cannot be told.
+bool on_disk(HANDLE h) {
+  ::SetLastError(NO_ERROR);
+  const DWORD type = ::GetFileType(h);
+  if (type == FILE_TYPE_UNKNOWN && ::GetLastError() != NO_ERROR) return failed(false);
+  return type == FILE_TYPE_DISK;
+}
+
+// What the system tells of the identity of an open disk file.  For a
+// handle that a Unix shell handed down, wine tells the file ID (the inode)
+// but a volume of 0; where no call tells anything, the file is still a
+// file, which may be any other.
+file_identity identity_of(HANDLE h) {
+  BY_HANDLE_FILE_INFORMATION info;
+  if (::GetFileInformationByHandle(h, &info))
+    return {info.dwVolumeSerialNumber, (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
+  FILE_ID_INFO id;
+  if (::GetFileInformationByHandleEx(h, FileIdInfo, &id, sizeof id)) {
+    // The low 64 bits of the ID and of the serial number are what the call
+    // above tells of a file on NTFS, so that both calls' identities compare.
+    std::uint64_t index = 0;
+    std::memcpy(&index, id.FileId.Identifier, sizeof index);
+    const std::uint64_t volume = id.VolumeSerialNumber & 0xFFFFFFFFu;
+    return {volume, index, volume == 0 ? file_identity::known::index_only : file_identity::known::whole};
+  }
+  saved_error = ::GetLastError();
+  return {0, 0, file_identity::known::nothing};
+}
+
+}  // namespace
+
+bool is_regular(file f) {
+  if (!on_disk(handle_of(f))) return false;
+  const auto attributes = attributes_of(handle_of(f));
+  return attributes && !(*attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 bool same_file(file a, file b) {
@@ -313,9 +355,7 @@ bool same_file(file a, file b) {
 
 std::optional<file_identity> regular_file_identity(file f) {
   if (!is_regular(f)) return std::nullopt;
-  BY_HANDLE_FILE_INFORMATION info;
-  if (!::GetFileInformationByHandle(handle_of(f), &info)) return failed(std::nullopt);
-  return file_identity{info.dwVolumeSerialNumber, (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
+  return identity_of(handle_of(f));
 }
 
 std::optional<file_identity> regular_file_identity(const char* name) {
@@ -330,8 +370,12 @@ std::optional<file_identity> regular_file_identity(const char* name) {
 
 std::optional<file_identity> regular_file_identity(stream s) {
   const HANDLE h = std_handle(s);
-  if (h == nullptr || h == INVALID_HANDLE_VALUE) return std::nullopt;
-  return regular_file_identity(file_of(h));
+  if (h == nullptr || h == INVALID_HANDLE_VALUE || !on_disk(h)) return std::nullopt;
+  // A disk file whose attributes are not told is no directory: a stream is
+  // never taken for no file while it may be one of the program's.
+  const auto attributes = attributes_of(h);
+  if (attributes && (*attributes & FILE_ATTRIBUTE_DIRECTORY)) return std::nullopt;
+  return identity_of(h);
 }
 
 bool is_terminal(stream s) { return is_console(std_handle(s)); }

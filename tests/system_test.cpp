@@ -88,6 +88,51 @@ TEST(SystemTest, TheFirstTwoNamesOfOneFile) {
   EXPECT_EQ(one_file_line({"corvane.dat", a}, {"pi.out", a}), "corvane: corvane.dat and pi.out are one file");
 }
 
+// An identity told in part (a file ID without its volume, as wine tells of
+// a handle from a Unix shell) or not at all: a file that may be another is
+// taken for it, never for no file.
+TEST(SystemTest, AnIdentityToldInPartIsNeverTakenForAnotherFile) {
+  using known = file_identity::known;
+  const file_identity a{1, 7}, b{1, 8}, a_elsewhere{2, 7}, index_of_a{0, 7, known::index_only},
+      index_of_b{0, 8, known::index_only}, nothing{0, 0, known::nothing};
+  struct row {
+    const char* situation;
+    file_identity first, second;
+    bool may_be_one;
+  };
+  const row rows[] = {
+      {"whole and equal", a, a, true},
+      {"whole, another index", a, b, false},
+      {"whole, another volume", a, a_elsewhere, false},
+      {"the index alone, equal", index_of_a, a, true},
+      {"the index alone, equal to one elsewhere", a_elsewhere, index_of_a, true},
+      {"the index alone, another", index_of_a, b, false},
+      {"two indexes alone", index_of_a, index_of_b, false},
+      {"nothing told, against a file", nothing, b, true},
+      {"nothing told, against an index", index_of_b, nothing, true},
+      {"nothing told of both", nothing, nothing, true},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.situation);
+    EXPECT_EQ(may_be_one_file(r.first, r.second), r.may_be_one);
+    EXPECT_EQ(may_be_one_file(r.second, r.first), r.may_be_one) << "the other way round";
+    const std::vector<named_file> files{{"standard output", r.first}, {"corvane.dat", r.second}};
+    EXPECT_EQ(first_shared_file(files).has_value(), r.may_be_one);
+  }
+  // The streams may share a file, whatever is told of them.
+  EXPECT_FALSE(first_shared_file({{"standard output", nothing, -1}, {"standard error", nothing, -1}}));
+  EXPECT_FALSE(first_shared_file({{"standard output", std::nullopt}, {"corvane.dat", nothing}})) << "no file";
+
+  const named_file unknown{"standard output", nothing, -1, "Invalid handle"};
+  EXPECT_EQ(one_file_line(unknown, {"corvane.dat", a}),
+            "corvane: standard output is a file that the system tells no identity of (Invalid handle), so it may be "
+            "corvane.dat");
+  EXPECT_EQ(one_file_line({"pi.out", a}, {"standard error", nothing}),
+            "corvane: standard error is a file that the system tells no identity of, so it may be pi.out");
+  EXPECT_EQ(one_file_line({"standard output", index_of_a}, {"corvane.dat", a}),
+            "corvane: standard output and corvane.dat are one file");
+}
+
 // A file has one identity under each of its names and through each open
 // handle; another file, a directory and a missing name have none of it.
 TEST(SystemTest, OneFileOneIdentity) {

@@ -252,8 +252,8 @@ expect_status "corvane.dat a link to a pi.out not there yet" 1002 " Error openin
 expect_reason "corvane.dat a link to a pi.out not there yet" "corvane: corvane.dat and pi.out are one file" whole
 
 # Standard output appended to the history: the console of Windows redirects
-# in cmd, whose handle is a file of its own (wine's handles of a Unix
-# shell's descriptors tell no file identity).
+# in cmd, whose handle is a file of its own (windows_names_test.sh has the
+# redirections that a Unix shell hands down to wine).
 dir=$(case_dir output-appended-to-history)
 printf 'Desk\n' >"$dir/corvane.dat"
 if [[ "$program" == *.exe ]]; then

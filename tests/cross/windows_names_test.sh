@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The Windows program under wine, started from a Unix shell: names that are
 # no ASCII (Greek, Cyrillic, CJK) as report inputs, as chart names and as the
-# folder of a run, each reaching the file of that name and no other.
+# folder of a run, each reaching the file of that name and no other; and the
+# standard streams that the shell redirects onto the run's own files, which
+# wine hands down as handles that GetFileInformationByHandle knows nothing of.
 #
 #   windows_names_test.sh PROGRAM HOST_PROGRAM [EMULATOR ARGS...]
 #
@@ -114,6 +116,67 @@ status=$?
 if [[ $status -ne 0 ]] || ! grep -q 'Folder PC' "$parent/.out" || ! grep -q '<svg' "$dir/chart Ω.svg" 2>/dev/null; then
   fail "a report through '$folder': status $status, $(cat "$parent/.out" "$parent/.err")"
 else pass "a report and a chart through '$folder'"; fi
+
+# --- standard streams that the Unix shell redirects onto the run's files:
+# each refused with the status of that file, every file as it was.
+# redirected NAME STATUS LINE FILE REDIRECTION: a run whose REDIRECTION
+# lands on FILE ends with STATUS, FILE as it was (pi.out and pi.tst empty,
+# as the shell leaves them), and where LINE is given, standard error (.err)
+# is LINE and the status.
+redirected() {
+  local name=$1 expected=$2 line=$3 file=$4 redirection=$5
+  local dir
+  dir=$(case_dir "streams-${name// /-}")
+  printf 'Desk\n' >"$dir/corvane.dat"
+  : >"$dir/pi.out"
+  : >"$dir/pi.tst"
+  cp "$dir/$file" "$dir/.before"
+  (cd "$dir" && echo 4000 | eval "bounded \"\${emulator[@]}\" \"\$program\" $redirection")
+  status=$?
+  if [[ $status -ne $((expected & 255)) ]]; then fail "$name: status $status, not $expected"
+  elif ! cmp -s "$dir/.before" "$dir/$file"; then fail "$name: $file changed"
+  elif [[ -n "$line" && "$(tr -d '\r' <"$dir/.err")" != "$line"$'\n'"corvane: exit status $expected" ]]; then
+    fail "$name: standard error '$(cat "$dir/.err")'"
+  else pass "$name: $expected, $file as it was"; fi
+}
+redirected "output appended to the history" 1002 "corvane: standard output and corvane.dat are one file" \
+  corvane.dat '>>corvane.dat 2>.err'
+redirected "errors appended to the history" 1002 "" corvane.dat '>.out 2>>corvane.dat'
+redirected "output onto pi.out" 1001 "corvane: standard output and pi.out are one file" pi.out '>pi.out 2>.err'
+redirected "output onto pi.tst" 1000 "corvane: standard output and pi.tst are one file" pi.tst '>pi.tst 2>.err'
+redirected "output and errors onto the history" 1002 "" corvane.dat '>>corvane.dat 2>&1'
+
+# A report whose output would grow a history or a chart.
+dir=$(case_dir streams-report)
+history_of "Desk" "600.0000" >"$dir/desk.dat"
+cp "$dir/desk.dat" "$dir/.before"
+(cd "$dir" && bounded "${emulator[@]}" "$program" --report desk.dat </dev/null >>desk.dat 2>.err)
+status=$?
+if [[ $status -ne $((1002 & 255)) ]] || ! cmp -s "$dir/.before" "$dir/desk.dat"; then
+  fail "a report appended to its history: status $status, $(cat "$dir/.err")"
+else pass "a report appended to its history: 1002, the history as it was"; fi
+printf 'kept\n' >"$dir/chart.svg"
+(cd "$dir" && bounded "${emulator[@]}" "$program" --report desk.dat --chart chart.svg </dev/null >>chart.svg 2>.err)
+status=$?
+if [[ $status -ne $((903 & 255)) || $(cat "$dir/chart.svg") != kept ]]; then
+  fail "a report appended to its chart: status $status, $(cat "$dir/.err")"
+else pass "a report appended to its chart: 903, the chart as it was"; fi
+
+# Redirections to files of their own still run, and the log gets the console.
+dir=$(case_dir streams-logs)
+printf 'Desk\n' >"$dir/corvane.dat"
+(cd "$dir" && echo 4000 | bounded "${emulator[@]}" "$program" >run.log 2>err.log)
+status=$?
+mkdir -p "$work/host4000" && (cd "$work/host4000" && echo 4000 | bounded "$host" >/dev/null 2>&1)
+if [[ $status -ne 0 ]]; then fail "output to a log of its own: status $status, $(cat "$dir/err.log")"
+elif ! grep -q '^End time' "$dir/run.log" || ! cmp -s "$dir/pi.out" "$work/host4000/pi.out"; then
+  fail "output to a log of its own: no console in the log, or pi.out not the host's"
+elif [[ $(cat "$dir/corvane.dat") != Desk ]]; then fail "output to a log of its own: the history changed"
+else pass "output to a log of its own runs, pi.out the host's"; fi
+(cd "$dir" && echo 4000 | bounded "${emulator[@]}" "$program" >>run.log 2>&1)
+status=$?
+if [[ $status -ne 0 ]]; then fail "output and errors appended to one log: status $status"
+else pass "output and errors appended to one log run"; fi
 
 echo "$failures failure(s)"
 [[ $failures -eq 0 ]]
