@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <system_error>
 #include <optional>
@@ -164,6 +166,51 @@ TEST(SystemTest, OneFileOneIdentity) {
   EXPECT_FALSE(regular_file_identity(dir.string().c_str())) << "a directory";
   EXPECT_FALSE(regular_file_identity((dir / "missing").string().c_str()));
   std::filesystem::remove_all(dir, error);
+}
+
+// A name in any script, held in UTF-8, reaches the file of that name: the
+// standard library, which opens it by its UTF-16 name on Windows, finds it
+// and its content there, and no file that a code page makes of the name.
+TEST(SystemTest, NamesInAnyScriptReachTheirOwnFile) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  const fs::path dir = fs::temp_directory_path(error) / ("corvane_names_" + std::to_string(std::rand()));
+  if (error || !fs::create_directories(dir, error)) GTEST_SKIP() << "no directory to make: " << error.message();
+  const auto utf8_of = [](const fs::path& path) {
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+  };
+  const auto path_of = [](const std::string& utf8) { return fs::path(std::u8string(utf8.begin(), utf8.end())); };
+  const std::string folder = "Messungen \u03a9\u03bc\u03ad\u03b3\u03b1 \u6771\u4eac";
+  ASSERT_TRUE(fs::create_directory(dir / path_of(folder), error)) << error.message();
+  const std::string names[] = {
+      "\u03a9mega.dat",                                  // Greek
+      "\u041e\u0442\u0447\u0451\u0442.dat",                // Cyrillic
+      "\u6771\u4eac\u306e\u8a08\u6e2c.dat",                // CJK
+      folder + "/\u03a9 \u041e \u6771 \U0001F600.svg",       // in that folder, and beyond the BMP
+  };
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    const std::string full = utf8_of(dir) + "/" + name;
+    const auto f = open_record(full.c_str());
+    ASSERT_TRUE(f) << last_error();
+    ASSERT_TRUE(write_all(*f, name));
+    const auto identity = regular_file_identity(*f);
+    ASSERT_TRUE(close(*f));
+    EXPECT_TRUE(file_exists(full.c_str()));
+    EXPECT_EQ(regular_file_identity(full.c_str()), identity);
+    std::ifstream in(path_of(full), std::ios::binary);
+    const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(content, name) << "the file of that name holds what was written";
+    const auto reading = open_for_reading(full.c_str());
+    ASSERT_TRUE(reading);
+    EXPECT_EQ(read_from_start(*reading, 100), name);
+    close(*reading);
+  }
+  std::size_t files = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(dir)) files += entry.is_regular_file();
+  EXPECT_EQ(files, std::size(names)) << "no file of another name";
+  fs::remove_all(dir, error);
 }
 
 // The reads that every platform shares, over files of more than one read's
