@@ -13,6 +13,7 @@
 #include <functional>
 #include <system_error>
 #include <optional>
+#include <random>
 #include <utility>
 #include <vector>
 #include <string>
@@ -174,7 +175,7 @@ TEST(SystemTest, OneFileOneIdentity) {
 TEST(SystemTest, NamesInAnyScriptReachTheirOwnFile) {
   namespace fs = std::filesystem;
   std::error_code error;
-  const fs::path dir = fs::temp_directory_path(error) / ("corvane_names_" + std::to_string(std::rand()));
+  const fs::path dir = fs::temp_directory_path(error) / ("corvane_names_" + std::to_string(std::random_device{}()));
   if (error || !fs::create_directories(dir, error)) GTEST_SKIP() << "no directory to make: " << error.message();
   const auto utf8_of = [](const fs::path& path) {
     const std::u8string text = path.u8string();
