@@ -136,6 +136,22 @@ test('a run of 16000 digits appends its history line to the private file, downlo
   await page.closeAll();
 });
 
+test('two copies agree on the native pi.out and record a rate line', async () => {
+  const page = await openPage();
+  await runOnPage(page, { digits: 16000, copies: 2, name: 'Two copies' });
+  check(Buffer.compare(await downloaded(page, '#pi-out'), native.resultFile(16000)) === 0, 'pi.out of 2 copies');
+  equal(await page.$eval('#verdict', (v) => v.className), 'verified', 'verdict of 2 copies');
+  const history = await storedHistory(page);
+  if (await seconds(page) >= 1) {
+    const lines = history.split('\n');
+    equal(lines[0], 'Two copies', 'name line');
+    check(lines[1].startsWith('Two copies [2 copies]'.padEnd(50) + ' '), `rate line ${lines[1]}`);
+  } else {
+    check(!history, `history after a run under a second: ${history}`);
+  }
+  await page.closeAll();
+});
+
 test('two tabs that finish at once each add their line', async () => {
   const context = await browser.createBrowserContext();
   const tabs = [await openPage(context), await openPage(context)];
