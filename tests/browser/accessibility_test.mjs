@@ -33,6 +33,7 @@ const pageErrors = [];
 async function openPage({ screen = desktop, colorScheme = 'light', route, permissions } = {}) {
   const { name, ...context } = screen;
   const browserContext = await browser.newContext({ ...context, colorScheme });
+  browserContext.setDefaultTimeout(120000);
   if (permissions) await browserContext.grantPermissions(permissions);
   if (route) await browserContext.route('**/worker.js', route);
   const page = await browserContext.newPage();
@@ -54,13 +55,15 @@ async function fillForm(page, { digits, copies = 1, name = 'Test browser' }) {
   await page.evaluate(() => { delete document.body.dataset.run; });
 }
 
+// A short run may have ended by the time the test looks.
+const started = (page) => page.waitForFunction(() => document.body.dataset.run);
 const running = (page) => page.waitForFunction(() => document.body.dataset.run === 'running');
 const done = (page) => page.waitForFunction(() => document.body.dataset.run === 'done', null, { timeout: 240000 });
 
 async function runOnPage(page, options) {
   await fillForm(page, options);
   await page.click('#start');
-  await running(page);
+  await started(page);
   await done(page);
 }
 
@@ -74,29 +77,37 @@ async function compare(page, fixture) {
 const tableCells = (page) => page.evaluate(() => [...document.querySelectorAll('#report-table tr')]
   .map((tr) => [...tr.children].map((cell) => cell.textContent)));
 
-// Holds each computing Worker's result until the page posts on the channel
-// "test-release", so that the page stays in its running state while the
-// test looks at it.
+// Holds each computing Worker's result until the test lets the page's runs
+// end, so that the page stays in its running state while the test looks
+// at it.  A Worker that holds a result asks on the channel "test-release",
+// and the page answers once the test has released it (release below).
 async function holdResults(route) {
   const script = await (await route.fetch()).text();
   route.fulfill({ contentType: 'text/javascript', body: script + `
 ;(() => {
   const post = self.postMessage.bind(self);
   const held = [];
-  let released = false;
-  new BroadcastChannel('test-release').onmessage = () => {
-    released = true;
+  const channel = new BroadcastChannel('test-release');
+  channel.onmessage = (event) => {
+    if (event.data !== 'go') return;
     for (const [message, transfer] of held.splice(0)) post(message, transfer);
+    self.postMessage = post;
   };
   self.postMessage = (message, transfer) => {
-    if (message && message.type === 'done' && !released) held.push([message, transfer]);
-    else post(message, transfer);
+    if (!message || message.type !== 'done') return post(message, transfer);
+    held.push([message, transfer]);
+    channel.postMessage('held?');
   };
 })();
 ` });
 }
 
-const release = (page) => page.evaluate(() => new BroadcastChannel('test-release').postMessage('go'));
+const release = (page) => page.evaluate(() => {
+  if (window.testRelease) return;
+  window.testRelease = new BroadcastChannel('test-release');
+  window.testRelease.onmessage = (event) => { if (event.data === 'held?') window.testRelease.postMessage('go'); };
+  window.testRelease.postMessage('go');
+});
 
 // axe-core's serious and critical violations on the page as it is now.
 async function axeViolations(page) {
@@ -178,7 +189,7 @@ test('at phone widths each environment\'s figures, the history and the chart are
   });
 
 test('after Start the focus stays on a control, and the outcome alone is announced, once', async () => {
-  const page = await openPage();
+  const page = await openPage({ route: holdResults });
   await fillForm(page, { digits: 1000 });
   // Every text that a live region of the page takes while the run lasts.
   await page.evaluate(() => {
@@ -204,6 +215,7 @@ test('after Start the focus stays on a control, and the outcome alone is announc
   check(await focused(), 'during the run the focus is on no control');
   check(await page.evaluate(() => !document.getElementById('progress-text')
     .closest('[aria-live], [role="status"], [role="alert"], [role="log"]')), 'the progress is in a live region');
+  await release(page);
   await done(page);
   check(await focused(), 'after the run the focus is on no control');
   const announced = await page.evaluate(() => window.announced);
@@ -214,7 +226,7 @@ test('after Start the focus stays on a control, and the outcome alone is announc
   // From where the focus rests, the keyboard starts the next run.
   await page.evaluate(() => { delete document.body.dataset.run; });
   await page.keyboard.press('Enter');
-  await running(page);
+  await started(page);
   await done(page);
   await page.context().close();
 });

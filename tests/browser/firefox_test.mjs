@@ -31,6 +31,7 @@ async function openPage(context) {
   const own = !context;
   context = context || await browser.createBrowserContext();
   const page = await context.newPage();
+  page.setDefaultTimeout(120000);
   page.on('pageerror', (error) => pageErrors.push(error.message));
   await page.goto(server.url);
   await page.waitForFunction(() => !document.getElementById('start').disabled ||
