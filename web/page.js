@@ -284,12 +284,14 @@ async function run(form) {
 }
 
 // A disabled or hidden control drops the focus to <body>, from where a
-// keyboard user would have to find the way back: during a run it rests on
-// the Stop button where there is one, else on the digit count.
+// keyboard user would have to find the way back: a run started from the
+// keyboard keeps it on the Stop button where there is one, else on the
+// digit count.  A tap leaves it, lest a phone open its keyboard.
+let startedByKeyboard = false;
+
 function keepFocusDuringRun() {
   const stop = $('stop');
-  const lost = document.activeElement === document.body || document.activeElement === $('start');
-  if (lost) (stop && !stop.hidden && !stop.disabled ? stop : $('digits')).focus();
+  if (startedByKeyboard) (stop && !stop.hidden && !stop.disabled ? stop : $('digits')).focus();
 }
 
 function keepFocusAfterRun() {
@@ -469,6 +471,7 @@ async function start() {
   for (const id of ['digits', 'copies', 'environment']) $(id).addEventListener('input', () => checkForm());
   $('run-form').addEventListener('submit', async (event) => {
     event.preventDefault();
+    startedByKeyboard = document.activeElement === $('start') && $('start').matches(':focus-visible');
     if (running) return;
     const form = await checkForm();
     if (form) run(form);

@@ -164,7 +164,7 @@ test('at phone widths each environment\'s figures, the history and the chart are
           }).length,
           // Where the rows are cards, each figure stands under its column's heading.
           cards: getComputedStyle(document.querySelector('#report-table tr')).display === 'block',
-          unlabelled: cells.filter((cell, i) => cell.cellIndex > 0 && cell.textContent &&
+          unlabelled: cells.filter((cell) => cell.cellIndex > 0 && cell.textContent &&
             getComputedStyle(cell, '::before').content !== JSON.stringify(headings[cell.cellIndex])).length,
           hiddenFigures: cells.filter((cell) => cell.textContent && cell.getBoundingClientRect().width === 0).length,
           historyOverflow: history.scrollWidth - history.clientWidth,
@@ -172,9 +172,9 @@ test('at phone widths each environment\'s figures, the history and the chart are
           piOverflow: document.getElementById('pi-first').getBoundingClientRect().right - width,
         };
       });
-      equal(layout.overflow <= 0, true, `${where}: the page is ${layout.overflow} px wider than the screen`);
-      equal(layout.historyOverflow <= 0, true, `${where}: the history's lines run ${layout.historyOverflow} px past its box`);
-      equal(layout.piOverflow <= 0, true, `${where}: π's first decimals run ${layout.piOverflow} px past the screen`);
+      check(layout.overflow <= 0, `${where}: the page is ${layout.overflow} px wider than the screen`);
+      check(layout.historyOverflow <= 0, `${where}: the history's lines run ${layout.historyOverflow} px past its box`);
+      check(layout.piOverflow <= 0, `${where}: π's first decimals run ${layout.piOverflow} px past the screen`);
       equal(layout.hiddenFigures, 0, `${where}: figures not shown`);
       check(smallest * layout.chartScale >= 11 - 1e-9, `${where}: the chart's smallest text is ${smallest * layout.chartScale} px`);
       if (screen === desktop) {
@@ -229,6 +229,17 @@ test('after Start the focus stays on a control, and the outcome alone is announc
   await started(page);
   await done(page);
   await page.context().close();
+
+  // A tap on Start puts the focus into no field, which would open a phone's keyboard.
+  const phone = await openPage({ screen: phones[0], route: holdResults });
+  await fillForm(phone, { digits: 1000 });
+  await phone.tap('#start');
+  await running(phone);
+  const tapped = await phone.evaluate(() => document.activeElement.tagName);
+  check(tapped !== 'INPUT' && tapped !== 'TEXTAREA', `the focus during a tapped run is in a field (${tapped})`);
+  await release(phone);
+  await done(phone);
+  await phone.context().close();
 });
 
 test('π\'s first decimals are shown, and all of them can be seen and copied', async () => {
