@@ -7,7 +7,8 @@
 //   node firefox_test.mjs PAGE_FOLDER HOST_PROGRAM ARTIFACT_FOLDER
 //
 // The browser is FIREFOX, or firefox-esr or firefox in /usr/bin or on PATH.
-import { mkdirSync } from 'node:fs';
+import { mkdirSync, readFileSync } from 'node:fs';
+import { createRequire } from 'node:module';
 import { join, resolve } from 'node:path';
 import { serve } from './serve.mjs';
 import {
@@ -213,6 +214,34 @@ test('comparing histories shows and downloads the native report, and fits a phon
   await page.closeAll();
 });
 
+test('axe-core finds no serious fault after a run and a comparison, in both colour schemes', async () => {
+  const fixture = comparisonFixture(native, work);
+  const axeSource = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
+  for (const [scheme, override] of [['light', 1], ['dark', 0]]) {
+    // Firefox takes the colour scheme from a preference, at its start.
+    const schemed = await launch({ 'layout.css.prefers-color-scheme.content-override': override });
+    try {
+      const page = await openPage(await schemed.createBrowserContext());
+      equal(await page.evaluate(() => matchMedia('(prefers-color-scheme: dark)').matches), scheme === 'dark',
+        `the ${scheme} scheme`);
+      await runOnPage(page, { digits: 1000 });
+      await (await page.$('#histories')).uploadFile(...fixture.paths);
+      await page.waitForFunction(() => document.body.dataset.report === 'done');
+      await page.addScriptTag({ content: axeSource });
+      for (const width of [1280, 390]) {
+        await page.setViewport({ width, height: 900 });
+        const violations = await page.evaluate(async () => (await axe.run(document, { resultTypes: ['violations'] }))
+          .violations.filter((v) => v.impact === 'serious' || v.impact === 'critical')
+          .map((v) => `${v.id} at ${v.nodes.map((n) => n.target.join(' ')).join(', ')}: ${v.nodes[0].failureSummary}`));
+        check(violations.length === 0, `${scheme} at ${width} px: ${violations.join('; ')}`);
+        await page.screenshot({ path: join(artifacts, `firefox-${scheme}-${width}.png`), fullPage: true });
+      }
+    } finally {
+      await schemed.close();
+    }
+  }
+});
+
 // ---- The run
 
 const { default: puppeteer } = await import('puppeteer-core').catch(() => {
@@ -226,8 +255,9 @@ if (!executablePath) {
 }
 mkdirSync(artifacts, { recursive: true });
 server = await serve(folder);
-browser = await puppeteer.launch({ browser: 'firefox', executablePath, headless: true, timeout: 120000,
-  protocolTimeout: 300000 });
+const launch = (extraPrefsFirefox = {}) => puppeteer.launch({ browser: 'firefox', executablePath, headless: true,
+  timeout: 120000, protocolTimeout: 300000, extraPrefsFirefox });
+browser = await launch();
 const status = await runCases(cases, pageErrors);
 await browser.close();
 server.close();
