@@ -381,6 +381,13 @@ function showTable(csv) {
       td.dataset.label = headings[i];  // the heading on a narrow screen, where each row is a card
     });
   }
+  // A table shown as cards keeps its rows and cells for a screen reader
+  // only where they are named so.
+  table.setAttribute('role', 'table');
+  for (const row of table.rows) {
+    row.setAttribute('role', 'row');
+    for (const cell of row.cells) cell.setAttribute('role', cell.tagName === 'TH' ? 'columnheader' : 'cell');
+  }
   $('report-table').replaceChildren(table);
 }
 

@@ -183,6 +183,13 @@ test('at phone widths each environment\'s figures, the history and the chart are
         equal(layout.cutCells, 0, `${where}: figures past the screen's edge`);
         equal(layout.cards, true, `${where}: rows as cards`);
         equal(layout.unlabelled, 0, `${where}: figures without their heading`);
+        // The cards stay a table for a screen reader: its cells, each under a column heading.
+        const { nodes } = await (await page.context().newCDPSession(page)).send('Accessibility.getFullAXTree');
+        const roles = (role) => nodes.filter((node) => node.role && node.role.value === role).length;
+        const [cells, headings] = await page.evaluate(() => ['td', 'th']
+          .map((tag) => document.querySelectorAll(`#report-table ${tag}`).length));
+        equal(roles('cell'), cells, `${where}: cells a screen reader finds`);
+        equal(roles('columnheader'), headings, `${where}: column headings a screen reader finds`);
       }
       await page.context().close();
     }
