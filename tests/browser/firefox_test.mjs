@@ -10,6 +10,7 @@
 import { mkdirSync, readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { serve } from './serve.mjs';
 import {
   check, checkField, checkTable, comparisonFixture, equal, expectedValue, findBrowser, nativeProgram, piOf, runCases,
@@ -255,8 +256,11 @@ if (!executablePath) {
 }
 mkdirSync(artifacts, { recursive: true });
 server = await serve(folder);
-const launch = (extraPrefsFirefox = {}) => puppeteer.launch({ browser: 'firefox', executablePath, headless: true,
-  timeout: 120000, protocolTimeout: 300000, extraPrefsFirefox });
+// Where setpriv is, Firefox ends with this test, as Chromium does with its pipe.
+const ending = findBrowser('SETPRIV', ['setpriv']) ? fileURLToPath(new URL('ending_with_parent.sh', import.meta.url)) : null;
+const launch = (extraPrefsFirefox = {}) => puppeteer.launch({ browser: 'firefox', headless: true, timeout: 300000,
+  protocolTimeout: 300000, extraPrefsFirefox, executablePath: ending || executablePath,
+  env: { ...process.env, CORVANE_BROWSER: executablePath } });
 browser = await launch();
 const status = await runCases(cases, pageErrors);
 await browser.close();
