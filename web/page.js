@@ -215,7 +215,10 @@ async function run(form) {
   show('progress-text', '');
   $('outcome').hidden = true;
   $('pi-out').hidden = true;
+  $('pi').hidden = true;
+  show('announcement', '');
   $('progress').value = 0;
+  keepFocusDuringRun();
   const copies = [];
   try {
     // Every copy's module is instantiated before the common start.
@@ -248,6 +251,7 @@ async function run(form) {
     const resultFile = results[0].resultFile;
     pointAt($('pi-out'), 'href', resultFile, 'text/plain');
     $('pi-out').hidden = false;
+    showDigits(resultFile);
 
     if (form.copies > 1) {
       const check = await helper.call('crossCheck', results.map((r) => r.words), form.workingWords);
@@ -273,7 +277,59 @@ async function run(form) {
     for (const worker of copies) worker.stop();
     running = false;
     $('start').disabled = false;
+    if (!$('outcome').hidden) announceOutcome();
+    keepFocusAfterRun();
     document.body.dataset.run = 'done';
+  }
+}
+
+// A disabled or hidden control drops the focus to <body>, from where a
+// keyboard user would have to find the way back: a run started from the
+// keyboard keeps it on the Stop button where there is one, else on the
+// digit count.  A tap leaves it, lest a phone open its keyboard.
+let startedByKeyboard = false;
+
+function keepFocusDuringRun() {
+  const stop = $('stop');
+  if (startedByKeyboard) (stop && !stop.hidden && !stop.disabled ? stop : $('digits')).focus();
+}
+
+function keepFocusAfterRun() {
+  const at = document.activeElement;
+  if (!at || at === document.body || at.disabled || at.closest('[hidden]')) $('start').focus();
+}
+
+// The outcome, said once by the polite live region; the progress, which
+// changes four times a second, is not announced at all.
+function announceOutcome() {
+  const said = ['value', 'warning', 'verdict'].map((id) => $(id).textContent.trim()).filter(Boolean);
+  show('announcement', said.join(' '));
+}
+
+// π from pi.out, whose line "Pi=3.1415…" runs on over indented lines: its
+// first decimals on the page, all of them behind a disclosure and a copy button.
+function showDigits(resultFile) {
+  const at = resultFile.lastIndexOf('Pi=');
+  const pi = at < 0 ? '' : resultFile.slice(at + 3).replace(/\s+/g, '');
+  const shown = 50;
+  show('pi-first', pi.length > shown + 2 ? pi.slice(0, shown + 2) + '…' : pi);
+  show('pi-count', String(Math.max(0, pi.length - 2)));
+  show('pi-all', pi);
+  show('pi-copied', '');
+  $('pi').hidden = !pi;
+}
+
+async function copyDigits() {
+  const pi = $('pi-all').textContent;
+  try {
+    await navigator.clipboard.writeText(pi);
+    show('pi-copied', `Copied all ${pi.length - 2} decimals.`);
+  } catch {
+    // Without the clipboard (a page not served securely, say) the digits
+    // are shown selected, for the browser's own copy.
+    $('pi').querySelector('details').open = true;
+    getSelection().selectAllChildren($('pi-all'));
+    show('pi-copied', 'Selected: copy them with the browser\'s Copy.');
   }
 }
 
@@ -309,15 +365,28 @@ function showTable(csv) {
   const [header, ...rows] = parseCsv(csv);
   const table = document.createElement('table');
   const head = table.createTHead().insertRow();
-  for (const name of header) {
+  // The console table's words for the CSV's names: "per copy" for per_copy.
+  const headings = header.map((name) => name.replace(/_/g, ' '));
+  for (const heading of headings) {
     const th = document.createElement('th');
-    th.textContent = name;
+    th.textContent = heading;
     head.appendChild(th);
   }
   const body = table.createTBody();
   for (const cells of rows) {
     const tr = body.insertRow();
-    for (const cell of cells) tr.insertCell().textContent = cell;
+    cells.forEach((cell, i) => {
+      const td = tr.insertCell();
+      td.textContent = cell;
+      td.dataset.label = headings[i];  // the heading on a narrow screen, where each row is a card
+    });
+  }
+  // A table shown as cards keeps its rows and cells for a screen reader
+  // only where they are named so.
+  table.setAttribute('role', 'table');
+  for (const row of table.rows) {
+    row.setAttribute('role', 'row');
+    for (const cell of row.cells) cell.setAttribute('role', cell.tagName === 'TH' ? 'columnheader' : 'cell');
   }
   $('report-table').replaceChildren(table);
 }
@@ -409,10 +478,12 @@ async function start() {
   for (const id of ['digits', 'copies', 'environment']) $(id).addEventListener('input', () => checkForm());
   $('run-form').addEventListener('submit', async (event) => {
     event.preventDefault();
+    startedByKeyboard = document.activeElement === $('start') && $('start').matches(':focus-visible');
     if (running) return;
     const form = await checkForm();
     if (form) run(form);
   });
+  $('pi-copy').addEventListener('click', copyDigits);
   $('histories').addEventListener('change', compare);
   $('with-own').addEventListener('change', compare);
 }

@@ -1,0 +1,168 @@
+// What the page's tests in each browser share: the native program as the
+// oracle, the fixture histories of a comparison, the checks and the loop
+// that runs the cases.
+import { spawnSync } from 'node:child_process';
+import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { delimiter, join } from 'node:path';
+
+// The browser named by the variable `variable`, else the first of `names`
+// in /usr/bin or on PATH; null for none.
+export function findBrowser(variable, names) {
+  if (process.env[variable]) return process.env[variable];
+  const dirs = ['/usr/bin', ...(process.env.PATH || '').split(delimiter)];
+  for (const name of names)
+    for (const dir of dirs)
+      if (dir && existsSync(join(dir, name))) return join(dir, name);
+  return null;
+}
+
+// A folder of temporary files, removed when the test ends.
+export function workFolder(prefix) {
+  const work = mkdtempSync(join(tmpdir(), prefix));
+  process.on('exit', () => rmSync(work, { recursive: true, force: true }));
+  return work;
+}
+
+// ---- The native program
+
+export function nativeProgram(program, work) {
+  // Runs the program in a fresh directory with `input` on standard input.
+  const host = (input, args = [], files = {}) => {
+    const dir = mkdtempSync(join(work, 'host-'));
+    for (const [name, content] of Object.entries(files)) writeFileSync(join(dir, name), content);
+    const run = spawnSync('timeout', ['-k', '10', '300', program, ...args], { cwd: dir, input, encoding: 'latin1' });
+    if (run.status === 124 || run.status === 137) throw new Error(`the host program hung on ${JSON.stringify(input)}`);
+    return { ...run, dir };
+  };
+  const results = new Map();
+  const resultFile = (digits) => {
+    if (!results.has(digits)) results.set(digits, readFileSync(join(host(`${digits}\n`).dir, 'pi.out')));
+    return results.get(digits);
+  };
+  return { host, resultFile };
+}
+
+// Histories from two machines, one of them with rate runs (so that every
+// column of the table has figures), written in `work`, with what the native
+// program's report makes of them: the CSV's bytes and rows, the console
+// table's text and its column headings, and the chart's bytes.
+export function comparisonFixture({ host }, work) {
+  const line = (name, value) => name.padEnd(50) + ' ' + value.padStart(11) + '    \n';
+  const desk = 'Desk PC\n' + ['86634.05', '86375.33', '86116.61'].map((v) => line('Desk PC', v)).join('') +
+    line('Desk PC [4 copies]', '301234.5') + line('Desk PC [4 copies]', '299876.1') +
+    '<b>A laptop & "co" with a name of fifty bytes</b>\n' +
+    line('<b>A laptop & "co" with a name of fifty bytes</b>', '41230.77');
+  const phone = 'Phone\n' + line('Phone', '20123.45') + line('Phone [8 copies]', '98765.43');
+  const paths = Object.entries({ 'desk.dat': desk, 'phone.dat': phone }).map(([name, content]) => {
+    const path = join(work, name);
+    writeFileSync(path, content);
+    return path;
+  });
+  const utf8 = (run) => Buffer.from(run.stdout, 'latin1').toString('utf8');
+  const csvRun = host('', ['--report', '--csv', ...paths]);
+  check(csvRun.status === 0, `the host program's report ended with ${csvRun.status}: ${csvRun.stderr}`);
+  const table = utf8(host('', ['--report', ...paths]));
+  const chartRun = host('', ['--report', '--chart', 'chart.svg', ...paths]);
+  return {
+    paths,
+    csv: Buffer.from(csvRun.stdout, 'latin1'),
+    rows: parseCsv(utf8(csvRun)),
+    table,
+    // The words of the console table's heading lines, "per copy" among them.
+    headings: new Set(table.split('\n').filter((l) => l.startsWith('environment'))
+      .flatMap((l) => l.trim().split(/ {2,}/))),
+    chart: readFileSync(join(chartRun.dir, 'chart.svg')),
+  };
+}
+
+// ---- Checks
+
+export function check(condition, message) {
+  if (!condition) throw new Error(message);
+}
+
+export function equal(actual, expected, what) {
+  check(actual === expected, `${what}: ${JSON.stringify(actual)} instead of ${JSON.stringify(expected)}`);
+}
+
+export function parseCsv(csv) {
+  const rows = [];
+  let row = [], field = '', quoted = false;
+  for (let i = 0; i < csv.length; ++i) {
+    const c = csv[i];
+    if (quoted) {
+      if (c === '"' && csv[i + 1] === '"') { field += '"'; ++i; }
+      else if (c === '"') quoted = false;
+      else field += c;
+    } else if (c === '"') quoted = true;
+    else if (c === ',') { row.push(field); field = ''; }
+    else if (c === '\r' && csv[i + 1] === '\n') { /* the record's end follows */ }
+    else if (c === '\n') { row.push(field); rows.push(row); row = []; field = ''; }
+    else field += c;
+  }
+  if (field || row.length) { row.push(field); rows.push(row); }
+  return rows;
+}
+
+// The page's table (its cells' text, the headings first) against the
+// native report: the figures as the CSV has them, the headings in the
+// console table's words.
+export function checkTable(shown, fixture) {
+  const [headings, ...rows] = shown;
+  equal(JSON.stringify(rows), JSON.stringify(fixture.rows.slice(1)), 'the page\'s table against corvane --report --csv');
+  equal(headings.length, fixture.rows[0].length, 'columns of the page\'s table');
+  // The console table has no copies column: its sections part the rate runs.
+  for (const heading of headings)
+    check(heading === 'copies' || fixture.headings.has(heading), `the heading "${heading}" is none of corvane ` +
+      `--report's: ${[...fixture.headings].join(', ')}`);
+  check(headings.includes('per copy') && headings.includes('vs one copy'), `headings: ${headings.join(', ')}`);
+}
+
+// The benchmark value of a duration by the native formula, in binary32, as
+// an independent check of the page's value: digits × (digits × 0.0006) / s.
+export function expectedValue(digits, seconds) {
+  const f = Math.fround;
+  const d = f(digits);
+  return f(f(d * f(d * f(0.0006))) / f(seconds));
+}
+
+// The value of a field written to 7 significant digits lies within half a
+// unit of its last digit of the exact value.
+export function checkField(field, value, what) {
+  const written = Number(field.trim());
+  const unit = 10 ** (Math.floor(Math.log10(Math.abs(value))) - 6);
+  check(Math.abs(written - value) <= unit / 2 * (1 + 1e-9), `${what}: ${field.trim()} is not ${value} to 7 digits`);
+}
+
+// π's digits as pi.out holds them after "Pi=", over its indented lines.
+export function piOf(resultFile) {
+  const text = resultFile.toString('latin1');
+  return text.slice(text.indexOf('Pi=') + 3).replace(/\s+/g, '');
+}
+
+// ---- The cases
+
+// Runs each case (those whose names hold $PAGE_TEST_ONLY, when it is set);
+// a case fails on a thrown error or an error on a page, which the tests
+// add to `pageErrors`.  Resolves to the process's exit code.
+export async function runCases(cases, pageErrors) {
+  let failures = 0, ran = 0;
+  const only = process.env.PAGE_TEST_ONLY;
+  for (const { name, body } of cases) {
+    if (only && !name.includes(only)) continue;
+    ++ran;
+    const started = Date.now();
+    pageErrors.length = 0;
+    try {
+      await body();
+      check(pageErrors.length === 0, 'errors on the page: ' + pageErrors.join('; '));
+      console.log(`ok: ${name} (${((Date.now() - started) / 1000).toFixed(1)} s)`);
+    } catch (error) {
+      ++failures;
+      console.log(`FAIL: ${name}: ${error.stack || error.message}`);
+    }
+  }
+  console.log(failures ? `${failures} of ${ran} failed` : `all ${ran} passed`);
+  return failures ? 1 : 0;
+}
