@@ -9,8 +9,9 @@ set(CORVANE_LAYERS
   "history:text,system,engine,status"
   "verify:text,system,engine,status"
   "report:history,text,system,engine,status"
-  "run:report,verify,history,text,system,engine,status"
-  "web:run,report,verify,history,text,system,engine,status")
+  "rules:verify,history,text,engine,status"
+  "run:rules,report,verify,history,text,system,engine,status"
+  "web:rules,report,verify,history,text,system,engine,status")
 
 function(corvane_check_layers)
   foreach(layer IN LISTS CORVANE_LAYERS)

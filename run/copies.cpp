@@ -15,9 +15,11 @@
 #include <vector>
 
 #include "engine/machin.hpp"
+#include "rules/copy_rules.hpp"
+#include "rules/run_script.hpp"
+#include "rules/status_line.hpp"
 #include "run/closing_step.hpp"
 #include "run/progress.hpp"
-#include "run/run_script.hpp"
 #include "run/run_steps.hpp"
 #include "run/timing.hpp"
 #include "system/countdown.hpp"
@@ -173,11 +175,6 @@ std::string copies_line(std::int32_t copies, std::int32_t processors) {
   return free_form({copies, " copies run at once and share", processors, " processors."});
 }
 
-std::string copy_difference_text(std::int32_t copy, const char* value, std::int32_t word) {
-  return "Verification failed: copy " + std::to_string(copy) + " differs from copy 1 in " + value + " at word " +
-         std::to_string(word) + ".";
-}
-
 std::string copies_memory_reason(std::int32_t copy, std::int32_t copies) {
   return "corvane: the memory for copy " + std::to_string(copy) + " of " + std::to_string(copies) +
          " cannot be had; this process's limits hold the numbers of " + std::to_string(copy - 1) + " copies";
@@ -191,12 +188,6 @@ std::string copies_thread_reason(std::int32_t copy, std::int32_t copies, std::st
 
 failure copies_unavailable(std::string reason) {
   return run_failure(status_copies_unavailable, "Not enough memory or threads for the copies.", std::move(reason));
-}
-
-std::int32_t first_difference(const word* a, const word* b, std::int32_t n) {
-  for (std::int32_t i = 1; i <= n; ++i)
-    if (a[i] != b[i]) return i;
-  return 0;
 }
 
 namespace {

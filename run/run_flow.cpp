@@ -1,13 +1,12 @@
 #include "run/run_flow.hpp"
 
 #include "engine/machin.hpp"
-#include "run/count_reader.hpp"
 #include "run/dialogue.hpp"
-#include "run/digit_block.hpp"
 #include "history/history_file.hpp"
+#include "rules/count_reader.hpp"
+#include "rules/run_script.hpp"
 #include "run/closing_step.hpp"
 #include "run/copies.hpp"
-#include "run/run_script.hpp"
 #include "run/run_steps.hpp"
 #include "run/progress.hpp"
 #include "run/record_file.hpp"
@@ -69,7 +68,7 @@ expected<void> run_one(const word_counts& counts, bool show_progress) {
 
 expected<void> run_benchmark(const run_request& request) {
   if (auto distinct = check_distinct_files(); !distinct) return distinct;
-  input_stream in;
+  input_stream in(system::read_input);
   const auto digit_count = ask_digit_count(in);
   if (!digit_count) return digit_count.error();
   const word_counts counts = derive_counts(*digit_count);

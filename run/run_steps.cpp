@@ -2,11 +2,11 @@
 
 #include "history/history_file.hpp"
 #include "run/closing_step.hpp"
-#include "run/digit_block.hpp"
 #include "system/one_file.hpp"
 #include "system/system.hpp"
 #include "text/console.hpp"
 #include "text/free_form.hpp"
+#include "verify/result_blocks.hpp"
 #include "verify/verification.hpp"
 
 namespace corvane {

@@ -7,8 +7,8 @@
 
 #include "engine/machin.hpp"
 #include "engine/words.hpp"
-#include "run/digit_block.hpp"
-#include "run/run_script.hpp"
+#include "rules/run_script.hpp"
+#include "verify/result_blocks.hpp"
 #include "web/reply.hpp"
 
 namespace {

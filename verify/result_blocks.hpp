@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/words.hpp"
+#include "engine/word.hpp"
 
 namespace corvane {
 

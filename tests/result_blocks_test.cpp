@@ -1,4 +1,4 @@
-#include "run/digit_block.hpp"
+#include "verify/result_blocks.hpp"
 
 #include <gtest/gtest.h>
 
