@@ -54,14 +54,14 @@ function(corvane_layer_of_library library folders result)
 endfunction()
 
 function(corvane_check_includes folder allowed c_headers folders)
-  file(GLOB sources ${PROJECT_SOURCE_DIR}/${folder}/*.cpp ${PROJECT_SOURCE_DIR}/${folder}/*.hpp
+  file(GLOB_RECURSE sources ${PROJECT_SOURCE_DIR}/${folder}/*.cpp ${PROJECT_SOURCE_DIR}/${folder}/*.hpp
        ${PROJECT_SOURCE_DIR}/${folder}/*.h ${PROJECT_SOURCE_DIR}/${folder}/*.inc)
   foreach(source IN LISTS sources)
     file(STRINGS ${source} includes REGEX "^[ \t]*#[ \t]*include")
     foreach(line IN LISTS includes)
       if(line MATCHES "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*)\"")
         set(path ${CMAKE_MATCH_1})
-        if(NOT path MATCHES "^([a-z_]+)/[A-Za-z0-9_.]+$" OR path MATCHES "\\.\\.")
+        if(NOT path MATCHES "^[a-z_]+(/[A-Za-z0-9_.]+)+$" OR path MATCHES "\\.\\.")
           message(FATAL_ERROR "${source}: an include names a layer's folder and a file in it (${line})")
         endif()
         string(REGEX REPLACE "/.*" "" used "${path}")

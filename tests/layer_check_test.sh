@@ -16,6 +16,8 @@ fresh_tree() {
   for folder in status engine system text history verify report rules run web; do mkdir -p "$tree/src/$folder"; done
   printf '#include "status/status.hpp"\n#include <cstdint>\n' >"$tree/src/status/status.hpp"
   printf '#include "status/status.hpp"\n#include <emmintrin.h>\n#if defined(__SSE2__)\n#endif\n' >"$tree/src/engine/words.cpp"
+  mkdir -p "$tree/src/engine/kernels"
+  printf '#include "engine/kernels/lanes.hpp"\n' >"$tree/src/engine/kernels/sse2.cpp"
   printf '#include <unistd.h>\n#if defined(_WIN32)\n#endif\n' >"$tree/src/system/posix.cpp"
   printf '#include "rules/score.hpp"\n#include <emscripten/emscripten.h>\n' >"$tree/src/web/results.cpp"
   printf 'target_link_libraries(corvane_web PRIVATE corvane_engine_portable corvane_rules Threads::Threads)\n' \
@@ -41,7 +43,8 @@ cases=(
   'web/results.cpp|#include "../run/run_flow.hpp"|an include names a layer'
   'web/results.cpp|#include "rules/../run/run_flow.hpp"|an include names a layer'
   'web/results.cpp|#include "run_flow.hpp"|an include names a layer'
-  'web/results.cpp|#include "tests/support/e2e.hpp"|an include names a layer'
+  'web/results.cpp|#include "tests/support/e2e.hpp"|tests/ is no layer'
+  'engine/kernels/sse2.cpp|#include "run/run_flow.hpp"|engine/ may not include run/'
   'web/results.cpp|#include "tests/e2e.hpp"|tests/ is no layer'
   'history/encoding.cpp|#include "report/summary.hpp"|history/ may not include report/'
   'run/arguments.cpp|#include <getopt.h>|may not include the platform'"'"'s <getopt.h>'
