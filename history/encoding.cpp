@@ -23,6 +23,13 @@ void append_utf8(std::string& out, char32_t c) {
 
 }  // namespace
 
+encoding_mark sniff_encoding(std::string_view head) {
+  if (head.starts_with(utf16le_mark)) return {history_encoding::utf16le, utf16le_mark.size()};
+  if (head.starts_with(utf16be_mark)) return {history_encoding::utf16be, utf16be_mark.size()};
+  if (head.starts_with(utf8_mark)) return {history_encoding::bytes, utf8_mark.size()};
+  return {history_encoding::bytes, 0};
+}
+
 std::string encoded(std::u16string_view units, history_encoding encoding) {
   std::string out;
   out.reserve(units.size() * (is_utf16(encoding) ? 2 : 1));

@@ -4,6 +4,7 @@
 // bytes of the file in a byte file, UTF-16 units in a UTF-16 one.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,25 @@ inline bool low_surrogate(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
 inline constexpr std::string_view utf8_mark = "\xEF\xBB\xBF";
 inline constexpr std::string_view utf16le_mark = "\xFF\xFE";
 inline constexpr std::string_view utf16be_mark = "\xFE\xFF";
+
+// The bytes at a file's start that tell its encoding: the longest mark.
+inline constexpr std::size_t encoding_head_size = utf8_mark.size();
+
+// A file's encoding and the size of the mark it starts with.
+struct encoding_mark {
+  history_encoding encoding;
+  std::size_t size;
+};
+
+// The encoding that the first bytes of a file tell (its first
+// encoding_head_size bytes, or all of a shorter file): plain bytes, with
+// or without a UTF-8 mark, where no UTF-16 mark stands.
+encoding_mark sniff_encoding(std::string_view head);
+
+// The UTF-16 unit of two bytes of a UTF-16 file, in the file's order.
+inline char16_t utf16_unit(unsigned char first, unsigned char second, history_encoding encoding) {
+  return static_cast<char16_t>(encoding == history_encoding::utf16le ? first | second << 8 : first << 8 | second);
+}
 
 // The units without the blanks at their end.
 inline std::u16string_view without_trailing_blanks(std::u16string_view units) {

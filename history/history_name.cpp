@@ -1,5 +1,7 @@
 #include "history/history_name.hpp"
 
+#include "history/rate_marker.hpp"
+
 namespace corvane {
 namespace {
 
@@ -68,19 +70,12 @@ bool torn_append(const decoded_line& decoded, const std::u16string& name, histor
   if (part_of(name + u' ')) return true;
   const std::u16string trimmed(without_trailing_blanks(name));
   for (std::size_t digits = 1; digits <= 10; ++digits) {
-    const std::size_t marker = 10 + digits;  // " [" digits " copies]"
-    std::u16string pattern(without_trailing_blanks(cut_name(trimmed, name_width - marker, encoding)));
-    pattern += u" [" + std::u16string(digits, u'#') + u" copies]";
+    std::u16string pattern(without_trailing_blanks(cut_name(trimmed, name_width - rate_marker_width(digits), encoding)));
+    pattern += rate_marker_pattern(digits);
     pattern.resize(name_width, u' ');
     if (part_of(pattern + u' ')) return true;
   }
   return false;
-}
-
-// The marker of a rate line: " [N copies]".
-std::u16string rate_marker(std::int32_t copies) {
-  const std::string digits = std::to_string(copies);
-  return u" [" + std::u16string(digits.begin(), digits.end()) + u" copies]";
 }
 
 }  // namespace
@@ -127,13 +122,9 @@ history_name rate_name(const history_name& name, std::int32_t copies) {
 std::optional<std::u16string> without_rate_marker(std::u16string_view field) {
   std::u16string_view name = field;
   while (!name.empty() && (name.back() == u' ' || name.back() == u'\0')) name.remove_suffix(1);
-  if (!name.ends_with(u" copies]")) return std::nullopt;
-  name.remove_suffix(8);
-  std::size_t digits = 0;
-  while (digits < name.size() && name[name.size() - 1 - digits] >= u'0' && name[name.size() - 1 - digits] <= u'9')
-    ++digits;
-  if (digits == 0 || name.size() < digits + 2 || name.substr(name.size() - digits - 2, 2) != u" [") return std::nullopt;
-  std::u16string units(name.substr(0, name.size() - digits - 2));
+  const auto marked = split_rate_marker(name);
+  if (!marked) return std::nullopt;
+  std::u16string units(marked->name);
   units.resize(name_width, u' ');
   return units;
 }

@@ -7,10 +7,10 @@ namespace corvane {
 
 void line_decoder::feed(std::string_view bytes) {
   if (!encoding_known_) {
-    const std::size_t taken = std::min(bytes.size(), 3 - head_.size());
+    const std::size_t taken = std::min(bytes.size(), encoding_head_size - head_.size());
     head_.append(bytes.substr(0, taken));
     bytes.remove_prefix(taken);
-    if (head_.size() < 3) return;
+    if (head_.size() < encoding_head_size) return;
     decide_encoding();
   }
   if (encoding_ == history_encoding::bytes) {
@@ -52,17 +52,9 @@ void line_decoder::take_bytes(std::string_view bytes) {
 
 void line_decoder::decide_encoding() {
   encoding_known_ = true;
-  std::string_view rest = head_;
-  if (rest.starts_with(utf16le_mark)) {
-    encoding_ = history_encoding::utf16le;
-    rest.remove_prefix(utf16le_mark.size());
-  } else if (rest.starts_with(utf16be_mark)) {
-    encoding_ = history_encoding::utf16be;
-    rest.remove_prefix(utf16be_mark.size());
-  } else if (rest.starts_with(utf8_mark)) {
-    rest.remove_prefix(utf8_mark.size());
-  }
-  for (const char c : rest) take_byte(static_cast<unsigned char>(c));
+  const encoding_mark mark = sniff_encoding(head_);
+  encoding_ = mark.encoding;
+  for (const char c : std::string_view(head_).substr(mark.size)) take_byte(static_cast<unsigned char>(c));
 }
 
 void line_decoder::take_byte(unsigned char byte) {
@@ -73,7 +65,7 @@ void line_decoder::take_byte(unsigned char byte) {
   }
   const auto first = static_cast<unsigned>(pending_byte_);
   pending_byte_ = -1;
-  take(static_cast<char16_t>(encoding_ == history_encoding::utf16le ? first | (byte << 8) : (first << 8) | byte));
+  take(utf16_unit(static_cast<unsigned char>(first), byte, encoding_));
 }
 
 void line_decoder::take(char16_t unit) {

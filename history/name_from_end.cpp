@@ -6,24 +6,16 @@ namespace corvane {
 
 std::optional<history_name> name_from_end(std::uint64_t size, const byte_reader& read,
                                           std::span<const std::size_t> windows) {
-  const auto start = read(0, 3);
+  const auto start = read(0, encoding_head_size);
   if (!start) return std::nullopt;
-  const std::string_view head = *start;
-  history_encoding encoding = history_encoding::bytes;
-  std::size_t mark = 0;
-  if (head.starts_with(utf16le_mark)) {
-    encoding = history_encoding::utf16le, mark = utf16le_mark.size();
-  } else if (head.starts_with(utf16be_mark)) {
-    encoding = history_encoding::utf16be, mark = utf16be_mark.size();
-  } else if (head.starts_with(utf8_mark)) {
-    mark = utf8_mark.size();
-  }
+  const encoding_mark sniffed = sniff_encoding(*start);
+  const history_encoding encoding = sniffed.encoding;
+  const std::size_t mark = sniffed.size;
   const std::size_t unit = is_utf16(encoding) ? 2 : 1;
   const auto unit_at = [&](std::string_view bytes, std::size_t i) -> char16_t {
     const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(bytes[k]); };
     if (encoding == history_encoding::bytes) return byte(i);
-    if (encoding == history_encoding::utf16le) return static_cast<char16_t>(byte(i) | byte(i + 1) << 8);
-    return static_cast<char16_t>(byte(i) << 8 | byte(i + 1));
+    return utf16_unit(byte(i), byte(i + 1), encoding);
   };
   for (const std::size_t window : windows) {
     if (size / 2 <= window + mark) return std::nullopt;  // the whole file costs about as much

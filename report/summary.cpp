@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "history/rate_marker.hpp"
+
 namespace corvane {
 
 double midpoint_of(double low, double high) {
@@ -12,16 +14,12 @@ double midpoint_of(double low, double high) {
 }
 
 std::optional<std::int64_t> rate_copies(std::string_view name, std::string_view& single) {
-  constexpr std::string_view end = " copies]";
-  if (!name.ends_with(end)) return std::nullopt;
-  name.remove_suffix(end.size());
-  const std::size_t open = name.find_last_not_of("0123456789");
-  if (open == std::string_view::npos || open + 1 == name.size() || open < 1 || name.substr(open - 1, 2) != " [")
-    return std::nullopt;
+  const auto marked = split_rate_marker(name);
+  if (!marked) return std::nullopt;
   std::int64_t copies = 0;
-  const char* digits = name.data() + open + 1;
-  if (std::from_chars(digits, name.data() + name.size(), copies).ec != std::errc()) return std::nullopt;
-  single = name.substr(0, open - 1);
+  const std::string_view digits = marked->digits;
+  if (std::from_chars(digits.data(), digits.data() + digits.size(), copies).ec != std::errc()) return std::nullopt;
+  single = marked->name;
   return copies;
 }
 

@@ -1,10 +1,10 @@
 #include "run/arguments.hpp"
 
-#include <getopt.h>
-
 #include <charconv>
 #include <optional>
 #include <string>
+
+#include "system/option_scan.hpp"
 
 namespace corvane {
 namespace {
@@ -20,15 +20,12 @@ enum key : int {
   key_environment = 'e',
 };
 
-const option options[] = {{"help", no_argument, nullptr, key_help},
-                          {"version", no_argument, nullptr, key_version},
-                          {"copies", required_argument, nullptr, key_copies},
-                          {"report", no_argument, nullptr, key_report},
-                          {"csv", no_argument, nullptr, key_csv},
-                          {"markdown", no_argument, nullptr, key_markdown},
-                          {"chart", required_argument, nullptr, key_chart},
-                          {"environment", no_argument, nullptr, key_environment},
-                          {nullptr, 0, nullptr, 0}};
+// Each long option, and whether it takes a value.
+constexpr system::long_option options[] = {
+    {"help", false, key_help},       {"version", false, key_version},   {"copies", true, key_copies},
+    {"report", false, key_report},   {"csv", false, key_csv},           {"markdown", false, key_markdown},
+    {"chart", true, key_chart},      {"environment", false, key_environment},
+};
 
 failure refused(const std::string& why) { return refusal(status_usage, "corvane: " + why + "; see 'corvane --help'"); }
 
@@ -50,11 +47,12 @@ std::optional<std::int32_t> copies_value(std::string_view text) {
 
 // getopt_long takes any unique beginning of a name ("--rep"); a script must
 // name an option in full, so that a later option cannot change what it
-// means.  `which` is the long option that getopt_long just found.
-std::optional<failure> shortened_name(char* const* argv, int which) {
-  const bool value_apart = options[which].has_arg == required_argument && optarg == argv[optind - 1];
-  const std::string_view given = argv[optind - (value_apart ? 2 : 1)];
-  if (given.substr(0, given.find('=')) != "--" + std::string(options[which].name)) return refused_argument(given);
+// means.  `found` is a long option that getopt_long just found.
+std::optional<failure> shortened_name(char* const* argv, const system::found_option& found) {
+  const system::long_option& which = options[found.long_index];
+  const bool value_apart = which.takes_value && found.value == argv[found.next - 1];
+  const std::string_view given = argv[found.next - (value_apart ? 2 : 1)];
+  if (given.substr(0, given.find('=')) != "--" + std::string(which.name)) return refused_argument(given);
   return std::nullopt;
 }
 
@@ -62,8 +60,9 @@ std::optional<failure> shortened_name(char* const* argv, int which) {
 class reading {
  public:
   // Takes the option getopt_long found, given as `word`, with its value.
-  std::optional<failure> take(int found, const char* value, std::string_view word) {
-    switch (found) {
+  std::optional<failure> take(const system::found_option& found, std::string_view word) {
+    const char* value = found.value;
+    switch (found.key) {
       case key_help: return answers("help");
       case key_version: return answers("version");
       case key_environment: return answers("environment");
@@ -82,7 +81,9 @@ class reading {
                          value + "'");
         return std::nullopt;
       case ':': return refused("option '" + std::string(word) + "' needs a value");
-      default: return refused_argument(optopt ? std::string{'-', static_cast<char>(optopt)} : std::string(word));
+      default:
+        return refused_argument(found.unknown_short ? std::string{'-', static_cast<char>(found.unknown_short)}
+                                                    : std::string(word));
     }
   }
 
@@ -135,16 +136,14 @@ expected<command> read_command(const std::vector<std::string_view>& arguments) {
   argv.push_back(nullptr);
   const int argc = static_cast<int>(words.size());
 
-  // Our own messages: getopt's would name the program by argv[0].
-  opterr = 0;
-  optind = 0;  // a fresh scan, also when called again
+  system::option_scan scan(argc, argv.data(), options);
   reading read;
-  for (int found, which = -1; (found = ::getopt_long(argc, argv.data(), ":", options, &which)) != -1; which = -1) {
-    if (which >= 0)
-      if (auto shortened = shortened_name(argv.data(), which)) return *shortened;
-    if (auto refused = read.take(found, optarg, argv[optind - 1])) return *refused;
+  while (const auto found = scan.next()) {
+    if (found->long_index >= 0)
+      if (auto shortened = shortened_name(argv.data(), *found)) return *shortened;
+    if (auto refused = read.take(*found, argv[found->next - 1])) return *refused;
   }
-  return read.finish(argv.data() + optind, argv.data() + argc);
+  return read.finish(argv.data() + scan.operands(), argv.data() + argc);
 }
 
 }  // namespace corvane

@@ -10,11 +10,10 @@
 #include <vector>
 
 #include "report/report_command.hpp"
+#include "rules/copy_rules.hpp"  // max_copies
 #include "status/expected.hpp"
 
 namespace corvane {
-
-inline constexpr std::int32_t max_copies = 1024;
 
 // The benchmark, as one computation or as copies.
 struct run_request {

@@ -1,8 +1,8 @@
 #include "run/closing_step.hpp"
 
-#include "engine/binary32.hpp"
 #include "history/history_file.hpp"
 #include "history/value_texts.hpp"
+#include "rules/score.hpp"
 #include "status/expected.hpp"
 #include "run/timing.hpp"
 #include "text/console.hpp"
@@ -10,10 +10,6 @@
 
 namespace corvane {
 namespace {
-
-// The scale of the benchmark value, the same in every history so that all
-// values compare: 1000 digits in one second score 600.
-constexpr float value_per_digit_squared = 0.0006f;
 
 void tell_waiting() {
   if (error_is_terminal())
@@ -35,21 +31,6 @@ failure run_failure_of(const history_failure& f) {
   return run_failure(status_history_io, "Error reading/writing benchmark file.", f.reason);
 }
 
-bool history_due(float run_duration) { return run_duration >= 1.0f; }
-
-std::string short_run_notice() {
-  return "Computation duration is less than 1 second: " + std::string(history_file_name) + " has not been updated.";
-}
-
-float benchmark_value(std::int32_t accepted_digits, float run_duration) {
-  const float digits = to_binary32(accepted_digits);
-  return digits * (digits * value_per_digit_squared) / run_duration;
-}
-
-float rate_value(std::int32_t copies, std::int32_t accepted_digits, float run_duration) {
-  return to_binary32(copies) * benchmark_value(accepted_digits, run_duration);
-}
-
 expected<void> update_history(const std::vector<system::named_file>& run_files, std::int32_t accepted_digits,
                               const measured_time& time, std::int32_t copies) {
   const float run_duration = time.seconds;
@@ -57,8 +38,7 @@ expected<void> update_history(const std::vector<system::named_file>& run_files, 
     console_line(short_run_notice());
     return {};
   }
-  const float value =
-      copies == 1 ? benchmark_value(accepted_digits, run_duration) : rate_value(copies, accepted_digits, run_duration);
+  const float value = benchmark_value(accepted_digits, run_duration, copies);
   if (const auto warning = disturbed_clock_warning(time)) error_line(*warning);
   auto file = history_file::open(history_file_name, tell_waiting, run_files);
   if (!file) return run_failure_of(file.error());

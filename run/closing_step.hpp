@@ -1,5 +1,5 @@
 // The closing step of a run: the short-run notice, or the benchmark value
-// shown and appended to the history.
+// shown and appended to the history (its rules: rules/score.hpp).
 #pragma once
 
 #include <cstdint>
@@ -13,19 +13,6 @@
 #include "status/expected.hpp"
 
 namespace corvane {
-
-// True when a run of this duration updates the history (a NaN does not).
-bool history_due(float run_duration);
-
-// The line of a run too short for the history.
-std::string short_run_notice();
-
-// accepted digits² × 0.0006 / duration, in binary32, in this order.
-float benchmark_value(std::int32_t accepted_digits, float run_duration);
-
-// The value of `copies` computations in the time one took `run_duration`:
-// f(copies) × the benchmark value, in binary32.
-float rate_value(std::int32_t copies, std::int32_t accepted_digits, float run_duration);
 
 // A failure of the history file is the run's, with its own status.  A run
 // of several copies records its rate value under the name marked " [N copies]".

@@ -15,10 +15,13 @@
 #include <vector>
 
 #include "engine/machin.hpp"
+#include "rules/copy_rules.hpp"
+#include "rules/run_script.hpp"
+#include "rules/status_line.hpp"
 #include "run/closing_step.hpp"
 #include "run/progress.hpp"
-#include "run/run_script.hpp"
 #include "run/run_steps.hpp"
+#include "run/script_run.hpp"
 #include "run/timing.hpp"
 #include "system/countdown.hpp"
 #include "system/system.hpp"
@@ -173,11 +176,6 @@ std::string copies_line(std::int32_t copies, std::int32_t processors) {
   return free_form({copies, " copies run at once and share", processors, " processors."});
 }
 
-std::string copy_difference_text(std::int32_t copy, const char* value, std::int32_t word) {
-  return "Verification failed: copy " + std::to_string(copy) + " differs from copy 1 in " + value + " at word " +
-         std::to_string(word) + ".";
-}
-
 std::string copies_memory_reason(std::int32_t copy, std::int32_t copies) {
   return "corvane: the memory for copy " + std::to_string(copy) + " of " + std::to_string(copies) +
          " cannot be had; this process's limits hold the numbers of " + std::to_string(copy - 1) + " copies";
@@ -191,12 +189,6 @@ std::string copies_thread_reason(std::int32_t copy, std::int32_t copies, std::st
 
 failure copies_unavailable(std::string reason) {
   return run_failure(status_copies_unavailable, "Not enough memory or threads for the copies.", std::move(reason));
-}
-
-std::int32_t first_difference(const word* a, const word* b, std::int32_t n) {
-  for (std::int32_t i = 1; i <= n; ++i)
-    if (a[i] != b[i]) return i;
-  return 0;
 }
 
 namespace {
@@ -282,18 +274,68 @@ copy_times times_of(const std::vector<std::unique_ptr<copy_state>>& states) {
   return times;
 }
 
-// After the trailer: π's block from copy 1, the comparison of π and the closing step.
-expected<void> finish_copies(const word_counts& counts, std::int32_t copies, const measured_time& time,
-                             coordinator& watch, const copy_arrays& first, const record_file& timing_file,
-                             record_file& result_file) {
-  if (auto written = write_block(result_file, false, pi_block_prefix, first.r5.data(), counts.result_words); !written)
-    return written;
-  watch.compare(&machin_arrays::r5, "pi");
-  if (const difference& d = watch.found(); d.copy != 0)
+// The copies on their threads, which the run starts at their gate and
+// awaits stage by stage; copy 1's words go to "pi.out".
+class copy_computations final : public computations {
+ public:
+  copy_computations(copy_team& team, std::int32_t n, std::int32_t threads, bool show_progress)
+      : team_(team), threads_(threads), watch_(team.states, n, show_progress) {
+    for (std::size_t i = 0; i < std::size(machin_arctans); ++i)
+      lengths_[i] = expansion_length(n, machin_arctans[i].denominator);
+  }
+
+  // Whether every copy's thread has ended: until then a failure leaves them running.
+  bool joined() const { return joined_; }
+
+  std::int32_t count() const override { return static_cast<std::int32_t>(team_.states.size()); }
+
+  clock_span start() override {
+    team_.ready.wait();  // every copy bound to its processor and at the gate
+    const clock_span span = clock_start();
+    team_.start.count_down();
+    return span;
+  }
+
+  void series(std::size_t scene) override {
+    show_expansion_length(lengths_[scene]);
+    watch_.wait_for(static_cast<int>(scene) + 1);
+  }
+
+  void series_written(std::size_t scene) override {
+    watch_.compare(series_scenes[scene].arctan.result, series_scenes[scene].name);
+    if (static_cast<int>(scene) + 1 == arctan5_done) team_.arctan5_checked.count_down();
+  }
+
+  void pass(pi_pass) override {}  // each copy takes its passes itself
+
+  measured_time stop(const clock_span& span) override {
+    for (std::thread& thread : team_.threads) thread.join();
+    joined_ = true;
+    times_ = times_of(team_.states);
+    return clock_stop_at(span, times_.last_end, threads_);
+  }
+
+  void after_trailer() override { console_line(copy_durations_line(times_.fastest, times_.slowest)); }
+
+  std::optional<failure> pi_written() override {
+    watch_.compare(&machin_arrays::r5, "pi");
+    const difference& d = watch_.found();
+    if (d.copy == 0) return std::nullopt;
     return run_failure(status_verification_failed, copy_difference_text(d.copy, d.value, d.word));
-  if (auto verified = verify_result(result_file, counts.accepted_digits); !verified) return verified;
-  return update_history({timing_file.named(), result_file.named()}, counts.accepted_digits, time, copies);
-}
+  }
+
+  const word* first(word_array machin_arrays::*value) const override {
+    return (team_.states[0]->arrays.get()->*value).data();
+  }
+
+ private:
+  copy_team& team_;
+  std::int32_t threads_;  // the threads that share the process time
+  coordinator watch_;
+  std::int32_t lengths_[std::size(machin_arctans)];
+  copy_times times_;
+  bool joined_ = false;
+};
 
 }  // namespace
 
@@ -310,46 +352,13 @@ expected<void> run_copies(const word_counts& counts, std::int32_t requested, boo
   auto memory = copies_memory(copies);
   if (!memory) return std::move(memory).error();
   auto team = std::move(*memory);
-  auto& states = team->states;
   if (auto started = start_threads(*team, n, bound ? processors : std::vector<int>{}, show_progress); !started)
     return leave_to_process_end(std::move(team), std::move(started).error());
 
-  auto files = open_output_files();
-  if (!files) return leave_to_process_end(std::move(team), std::move(files).error());
-  auto& [timing_file, result_file] = *files;
-  std::int32_t lengths[std::size(machin_arctans)];
-  for (std::size_t i = 0; i < std::size(machin_arctans); ++i)
-    lengths[i] = expansion_length(n, machin_arctans[i].denominator);
-  coordinator watch(states, n, show_progress);
-  auto fail = [&](expected<void> written) { return leave_to_process_end(std::move(team), std::move(written).error()); };
-
-  if (auto written = timing_header(timing_file, n); !written) return fail(std::move(written));
-  const copy_arrays& first = *states[0]->arrays;
-  int done = started;
-  clock_span span;
-  for (const series_scene& scene : series_scenes) {
-    console_line(free_form({scene.console_line}));
-    if (done == started) {
-      team->ready.wait();  // every copy bound to its processor and at the gate
-      span = clock_start();
-      team->start.count_down();
-    }
-    show_expansion_length(lengths[done]);
-    watch.wait_for(++done);
-    const word* result = (first.*scene.arctan.result).data();
-    if (auto written = write_block(result_file, done == arctan5_done, scene.block_prefix, result, counts.result_words);
-        !written)
-      return fail(std::move(written));
-    watch.compare(scene.arctan.result, scene.name);
-    if (done == arctan5_done) team->arctan5_checked.count_down();
-  }
-  for (const pass_scene& scene : pass_scenes) console_line(free_form({scene.console_line}));
-  for (std::thread& thread : team->threads) thread.join();
-  const copy_times times = times_of(states);
-  const measured_time time = clock_stop_at(span, times.last_end, std::min(copies, available));
-  if (auto written = timing_trailer(timing_file, time); !written) return written;
-  console_line(copy_durations_line(times.fastest, times.slowest));
-  return finish_copies(counts, copies, time, watch, first, timing_file, result_file);
+  copy_computations run(*team, n, std::min(copies, available), show_progress);
+  auto outcome = carry_out_run(run, counts);
+  if (!outcome && !run.joined()) return leave_to_process_end(std::move(team), std::move(outcome).error());
+  return outcome;
 }
 
 }  // namespace corvane

@@ -17,9 +17,6 @@ namespace corvane {
 // The console line after the count is accepted.
 std::string copies_line(std::int32_t copies, std::int32_t processors);
 
-// "Verification failed: copy K differs from copy 1 in VALUE at word W."
-std::string copy_difference_text(std::int32_t copy, const char* value, std::int32_t word);
-
 // The lines for standard error when copy `copy` of `copies` cannot have its
 // memory, or its thread cannot be started for the reason `why`.
 std::string copies_memory_reason(std::int32_t copy, std::int32_t copies);
@@ -27,9 +24,6 @@ std::string copies_thread_reason(std::int32_t copy, std::int32_t copies, std::st
 
 // The run's failure when the copies cannot have what they need.
 failure copies_unavailable(std::string reason);
-
-// The first word of b[1..n] that differs from a's, or 0 when none does.
-std::int32_t first_difference(const word* a, const word* b, std::int32_t n);
 
 // Runs `copies` copies (0: one for each processor this process may use)
 // from the opening of the files to the closing step.

@@ -8,6 +8,7 @@
 #include "run/exit_status.hpp"
 #include "run/help_text.hpp"
 #include "run/run_flow.hpp"
+#include "system/build_info.hpp"
 #include "system/system.hpp"
 #include "text/console.hpp"
 
@@ -16,10 +17,9 @@ namespace {
 
 // What each command does; only the run reads standard input.
 expected<void> carry_out(const run_request& request) {
-#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
   // Refused before the dialogue, as an argument is: there is nothing to run copies on.
-  if (request.copies != 1) return refusal(status_usage, "corvane: this WebAssembly build has no threads, so it runs no copies");
-#endif
+  if (!system::threads_built_in() && request.copies != 1)
+    return refusal(status_usage, "corvane: this WebAssembly build has no threads, so it runs no copies");
   return run_benchmark(request);
 }
 expected<void> carry_out(const report_request& request) { return run_report(request); }

@@ -35,10 +35,6 @@ std::string prompt_text() {
 
 }  // namespace
 
-std::string too_large_line(std::int32_t max_digits) {
-  return "You misspelled." + right_aligned(max_digits, 7) + " is maximum. Retry, please.";
-}
-
 expected<std::int32_t> ask_digit_count(input_stream& in) {
   for (const std::string& line : help_text()) console_line(line);
   std::int32_t count = count_before_any_answer;

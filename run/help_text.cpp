@@ -2,8 +2,8 @@
 
 #include "engine/words.hpp"
 #include "history/history_file.hpp"
+#include "rules/digit_count.hpp"
 #include "run/arguments.hpp"
-#include "run/dialogue.hpp"
 #include "status/status.hpp"
 #include "system/build_info.hpp"
 #include "text/free_form.hpp"

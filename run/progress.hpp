@@ -4,19 +4,11 @@
 
 #include <chrono>
 #include <cstdint>
-#include <string>
 
 #include "engine/series.hpp"
+#include "rules/status_line.hpp"
 
 namespace corvane {
-
-// "arctg(1/5): 42% of 5725 term pairs, 1.2 s elapsed, about 1.6 s left"
-std::string progress_text(std::int32_t denominator, std::uint32_t pairs_done, std::uint32_t pairs, double elapsed);
-
-// How often the status line is redrawn at most: often enough to be seen to
-// move, seldom enough that drawing it costs a run nothing that its
-// duration shows (bench/progress_overhead.sh).
-inline constexpr std::chrono::milliseconds status_line_interval{250};
 
 // Watches one series.  Reports come after every pair of terms; the line is
 // redrawn at most every status_line_interval.

@@ -2,11 +2,11 @@
 
 #include "history/history_file.hpp"
 #include "run/closing_step.hpp"
-#include "run/digit_block.hpp"
 #include "system/one_file.hpp"
 #include "system/system.hpp"
 #include "text/console.hpp"
 #include "text/free_form.hpp"
+#include "verify/result_blocks.hpp"
 #include "verify/verification.hpp"
 
 namespace corvane {
@@ -60,9 +60,10 @@ expected<output_files> open_output_files() {
   return output_files{std::move(*timing), std::move(*result)};
 }
 
-expected<void> write_block(record_file& file, bool first, const char* prefix, const word* words, std::int32_t count) {
+expected<void> write_block(record_file& file, bool first, std::string_view prefix, const word* words,
+                           std::int32_t count) {
   if (!first)
-    if (auto written = write_record_text(file, "\n"); !written) return written;
+    if (auto written = write_record_text(file, between_blocks); !written) return written;
   return write_record_text(file, digit_block(prefix, words, count));
 }
 

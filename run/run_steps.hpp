@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "engine/words.hpp"
 #include "run/record_file.hpp"
@@ -32,7 +33,8 @@ struct output_files {
 expected<output_files> open_output_files();
 
 // Writes a digit block, after one empty line when it is not the first.
-expected<void> write_block(record_file& file, bool first, const char* prefix, const word* words, std::int32_t count);
+expected<void> write_block(record_file& file, bool first, std::string_view prefix, const word* words,
+                           std::int32_t count);
 
 // Checks "pi.out" as it stands on the disk.  A wrong result fails the run
 // before it can enter the history; a right one is told to a terminal.

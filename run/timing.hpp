@@ -4,22 +4,14 @@
 
 #include <chrono>
 #include <cstdint>
-#include <ctime>
 #include <optional>
 #include <string>
 
+#include "rules/timing_records.hpp"
 #include "run/record_file.hpp"
 #include "status/expected.hpp"
 
 namespace corvane {
-
-// Characters 12 to 19 (hh:mm:ss) of the date-and-time text of a local time.
-std::string time_of_day(const std::tm& local);
-
-std::string dimension_record(std::int32_t working_words);
-std::string start_record(const std::string& time_of_day);
-std::string end_record(const std::string& time_of_day);
-std::string duration_record(float seconds);
 
 // Writes the dimension and start-time records.
 expected<void> timing_header(record_file& timing_file, std::int32_t working_words);
@@ -49,10 +41,6 @@ measured_time clock_stop_at(const clock_span& span, std::chrono::steady_clock::t
 
 // Writes the end-time and duration records.
 expected<void> timing_trailer(record_file& timing_file, const measured_time& time);
-
-// The warning for a computation that had the processor for only `share`
-// (0..1) of its measured `seconds`: another load or a stop took the rest.
-std::string disturbed_clock_text(double share, float seconds);
 
 // That warning, when the processor time was below 90 % of a measured
 // duration; nothing for an undisturbed run or a span too short to judge.

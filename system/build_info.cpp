@@ -58,6 +58,14 @@ std::string architecture_name(architecture family) {
   return "other processor";
 }
 
+bool threads_built_in() {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+  return false;
+#else
+  return true;
+#endif
+}
+
 std::string target_name() {
   const std::string machine = architecture_name(build_architecture());
 #if defined(_WIN32)

@@ -25,6 +25,10 @@ enum class architecture { x86_64, aarch64, s390x, riscv64, wasm, other };
 // The one the program was built for.
 architecture build_architecture();
 
+// Whether the build can start threads: a WebAssembly build without them
+// cannot, so it runs no copies.
+bool threads_built_in();
+
 // Its name, as the target's name and an environment whose processor is not
 // told show it: "x86-64", "AArch64", "s390x", "riscv64", "WebAssembly".
 std::string architecture_name(architecture family);

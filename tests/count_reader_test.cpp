@@ -1,4 +1,4 @@
-#include "run/count_reader.hpp"
+#include "rules/count_reader.hpp"
 
 #include <gtest/gtest.h>
 

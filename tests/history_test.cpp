@@ -2,7 +2,7 @@
 #include "history/history_file.hpp"
 #include "history/result_lines.hpp"
 #include "history/value_texts.hpp"
-#include "run/closing_step.hpp"
+#include "rules/score.hpp"
 
 #include <gtest/gtest.h>
 

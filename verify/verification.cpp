@@ -2,33 +2,17 @@
 
 #include <algorithm>
 
+#include "verify/result_blocks.hpp"
 #include "verify/sha256.hpp"
 
 namespace corvane {
-namespace {
-
-constexpr std::string_view pi_prefix = "Pi=3.";
-
-// The decimals of the π block: its groups without the line ends and the
-// indents, "****" groups included.
-std::string pi_block_decimals(std::string_view content) {
-  std::size_t start = content.starts_with(pi_prefix) ? 0 : content.find(std::string("\n").append(pi_prefix));
-  if (start == std::string_view::npos) return "";
-  if (start != 0) ++start;
-  std::string decimals;
-  for (const char c : content.substr(start + pi_prefix.size()))
-    if (c != '\n' && c != ' ') decimals += c;
-  return decimals;
-}
-
-}  // namespace
 
 std::int32_t checked_decimals(std::int32_t accepted_digits) {
-  return std::clamp(accepted_digits - 4, 0, known_pi_decimals);
+  return std::clamp(accepted_digits - group_digits, 0, known_pi_decimals);
 }
 
 verdict verify_result_file(std::string_view content, std::int32_t accepted_digits) {
-  const std::string decimals = pi_block_decimals(content);
+  const std::string decimals = pi_block_digits(content);
   const auto checked = static_cast<std::size_t>(checked_decimals(accepted_digits));
   for (std::size_t i = 0; i < checked; ++i)
     if (i >= decimals.size() || decimals[i] != pi_decimals[i])

@@ -7,8 +7,8 @@
 
 #include "engine/machin.hpp"
 #include "engine/words.hpp"
-#include "run/digit_block.hpp"
-#include "run/run_script.hpp"
+#include "rules/run_script.hpp"
+#include "verify/result_blocks.hpp"
 #include "web/reply.hpp"
 
 namespace {
@@ -61,7 +61,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void corvane_compute(std::int32_t accepted_digit
   result_file.clear();
   for (const series_scene& scene : series_scenes) {
     series(scene.arctan, n);
-    if (!result_file.empty()) result_file += "\n";
+    if (!result_file.empty()) result_file += between_blocks;
     result_file += digit_block(scene.block_prefix, (numbers.*scene.arctan.result).data(), counts.result_words);
   }
   copy_words(arctan5.data(), numbers.r5.data(), n);
@@ -71,7 +71,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void corvane_compute(std::int32_t accepted_digit
 // pi.out of the last computation: its two arctangent blocks and π's.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* corvane_result_file(std::int32_t accepted_digits) {
   const word_counts counts = derive_counts(accepted_digits);
-  return corvane::web::hand_over(result_file + "\n" +
+  return corvane::web::hand_over(result_file + std::string(between_blocks) +
                                  digit_block(pi_block_prefix, numbers.r5.data(), counts.result_words));
 }
 

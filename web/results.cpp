@@ -8,18 +8,18 @@
 
 #include <emscripten/emscripten.h>
 
+#include "engine/machin.hpp"
 #include "engine/words.hpp"
 #include "history/appended_line.hpp"
 #include "history/history_name.hpp"
 #include "history/value_texts.hpp"
 #include "report/environment_name.hpp"
-#include "run/closing_step.hpp"
-#include "run/copies.hpp"
-#include "run/count_reader.hpp"
-#include "run/dialogue.hpp"
-#include "run/run_flow.hpp"
-#include "run/progress.hpp"
-#include "run/timing.hpp"
+#include "rules/copy_rules.hpp"
+#include "rules/count_reader.hpp"
+#include "rules/digit_count.hpp"
+#include "rules/score.hpp"
+#include "rules/status_line.hpp"
+#include "rules/timing_records.hpp"
 #include "text/free_form.hpp"
 #include "text/general_real_field.hpp"
 #include "verify/verification.hpp"
@@ -33,10 +33,6 @@ std::string_view bytes_of(const char* data, std::uint32_t size) { return {data, 
 
 // The duration as the clock of a plain run keeps it.
 float binary32_seconds(double seconds) { return static_cast<float>(seconds); }
-
-float value_of(std::int32_t accepted_digits, std::int32_t copies, float seconds) {
-  return copies == 1 ? benchmark_value(accepted_digits, seconds) : rate_value(copies, accepted_digits, seconds);
-}
 
 history_name name_of(std::string_view history) {
   last_line_scanner scanner;
@@ -97,7 +93,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* corvane_outcome(std::int32_t accepte
   const bool due = history_due(duration);
   answer.flag("due", due);
   if (!due) answer.text("notice", short_run_notice());
-  else answer.text("value", general_real_field(value_of(accepted_digits, copies, duration), value_field));
+  else answer.text("value", general_real_field(benchmark_value(accepted_digits, duration, copies), value_field));
   if (visible < 1.0) answer.text("warning", disturbed_clock_text(visible, duration));
   return answer.hand_over();
 }
@@ -120,7 +116,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* corvane_history_append(const char* h
     appended += piece;
   };
   if (display_name(name_of(text)) != display_name(name_of(std::string(name) + "\n"))) append(std::string(name) + "\n");
-  const float value = value_of(accepted_digits, copies, binary32_seconds(seconds));
+  const float value = benchmark_value(accepted_digits, binary32_seconds(seconds), copies);
   const history_name environment = name_of(text);
   const history_name entry_name = copies == 1 ? environment : rate_name(environment, copies);
   append(encoded_line(entry_name, history_entry(value)));

@@ -11,7 +11,7 @@
 #include <regex>
 #include <thread>
 
-#include "run/closing_step.hpp"
+#include "rules/score.hpp"
 #include "run/copies.hpp"
 #include "system/system.hpp"
 #include "tests/end_to_end/e2e.hpp"

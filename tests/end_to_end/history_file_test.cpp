@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "history/history_file.hpp"
-#include "run/closing_step.hpp"
+#include "rules/score.hpp"
 #include "tests/end_to_end/e2e.hpp"
 #include "tests/support/exact_decimal.hpp"
 #include "tests/support/utf16.hpp"

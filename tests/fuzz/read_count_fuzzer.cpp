@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "run/count_reader.hpp"
+#include "rules/count_reader.hpp"
 
 namespace {
 

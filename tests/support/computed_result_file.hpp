@@ -7,8 +7,8 @@
 
 #include "engine/series.hpp"
 #include "engine/words.hpp"
-#include "run/digit_block.hpp"
-#include "run/run_flow.hpp"
+#include "engine/machin.hpp"
+#include "verify/result_blocks.hpp"
 
 namespace corvane::test {
 

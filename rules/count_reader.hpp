@@ -3,15 +3,19 @@
 #pragma once
 
 #include <cstdint>
+#include <cstddef>
 #include <string>
 
 namespace corvane {
 
-// Bytes of standard input (or of a text, for tests), read ahead in blocks.
+// Bytes read ahead in blocks from a source (standard input), or of a text.
 class input_stream {
  public:
-  // Standard input.
-  input_stream() = default;
+  // Reads at most `size` bytes into `buffer`; 0 at the end of input or
+  // after a read error.
+  using source = std::size_t (*)(char* buffer, std::size_t size);
+
+  explicit input_stream(source read) : read_(read) {}
   explicit input_stream(std::string text) : buffer_(std::move(text)), ended_(true) {}
 
   // The next byte, or -1 at the end of input or after a read error.
@@ -21,6 +25,7 @@ class input_stream {
  private:
   bool fill();
 
+  source read_ = nullptr;
   std::string buffer_;
   std::size_t position_ = 0;
   bool ended_ = false;

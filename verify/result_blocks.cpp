@@ -1,4 +1,4 @@
-#include "run/digit_block.hpp"
+#include "verify/result_blocks.hpp"
 
 namespace corvane {
 
@@ -22,6 +22,16 @@ std::string digit_block(std::string_view prefix, const word* words, std::int32_t
   }
   block += '\n';
   return block;
+}
+
+std::string pi_block_digits(std::string_view content) {
+  std::size_t start = content.starts_with(pi_block_prefix) ? 0 : content.find(std::string("\n").append(pi_block_prefix));
+  if (start == std::string_view::npos) return "";
+  if (start != 0) ++start;
+  std::string digits;
+  for (const char c : content.substr(start + pi_block_prefix.size()))
+    if (c != '\n' && c != ' ') digits += c;
+  return digits;
 }
 
 }  // namespace corvane

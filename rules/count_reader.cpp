@@ -1,13 +1,11 @@
-#include "run/count_reader.hpp"
-
-#include "system/system.hpp"
+#include "rules/count_reader.hpp"
 
 namespace corvane {
 
 bool input_stream::fill() {
   if (ended_) return false;
   char block[4096];
-  const std::size_t got = system::read_input(block, sizeof block);
+  const std::size_t got = read_(block, sizeof block);
   if (got == 0) {
     ended_ = true;
     return false;

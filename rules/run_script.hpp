@@ -5,8 +5,10 @@
 
 #include <cstddef>
 #include <iterator>
+#include <string_view>
 
 #include "engine/machin.hpp"
+#include "verify/result_blocks.hpp"
 
 namespace corvane {
 
@@ -14,13 +16,13 @@ namespace corvane {
 struct series_scene {
   machin_arctan arctan;
   const char* console_line;
-  const char* block_prefix;
+  std::string_view block_prefix;
   const char* name;  // as a difference between copies names it
 };
 
 inline constexpr series_scene series_scenes[] = {
-    {machin_arctans[0], "Calculating arctg(1/5).", "ArcTangent(1 / 5)=0.", "arctg(1/5)"},
-    {machin_arctans[1], "Calculating arctg(1/239).", "ArcTangent(1/239)=0.", "arctg(1/239)"},
+    {machin_arctans[0], "Calculating arctg(1/5).", arctan5_block_prefix, "arctg(1/5)"},
+    {machin_arctans[1], "Calculating arctg(1/239).", arctan239_block_prefix, "arctg(1/239)"},
 };
 
 // A pass towards π and the console line before it.
@@ -35,8 +37,7 @@ inline constexpr pass_scene pass_scenes[] = {
     {pi_pass::times_four_again, "Computing pi=(arctg(1/5)*4-arctg(1/239))*4."},
 };
 
-// π's block, after the clock has stopped, from a.r5.
-inline constexpr const char* pi_block_prefix = "Pi=3.";
+// π's block (pi_block_prefix) follows, after the clock has stopped, from a.r5.
 
 // The scenes follow the engine's order, in which a run of copies computes.
 constexpr bool scenes_in_engine_order() {

@@ -1,0 +1,42 @@
+#include "rules/timing_records.hpp"
+
+#include <cstdio>
+
+#include "text/free_form.hpp"
+#include "text/general_real_field.hpp"
+
+namespace corvane {
+namespace {
+
+// The platform's date-and-time text, Www Mmm dd hh:mm:ss yyyy.
+std::string date_time_text(const std::tm& local) {
+  char text[64];
+  const std::size_t length = std::strftime(text, sizeof text, "%a %b %d %H:%M:%S %Y", &local);
+  return std::string(text, length);
+}
+
+}  // namespace
+
+std::string time_of_day(const std::tm& local) { return date_time_text(local).substr(11, 8); }
+
+std::string dimension_record(std::int32_t working_words) {
+  return "Speed test data: dimension is " + right_aligned(working_words, 5);
+}
+
+std::string start_record(const std::string& time) { return "Start time " + time; }
+std::string end_record(const std::string& time) { return "End time   " + time; }
+
+std::string duration_record(float seconds) {
+  return "Duration is " + general_real_field(seconds, duration_field) + " seconds";
+}
+
+std::string disturbed_clock_text(double share, float seconds) {
+  char text[256];
+  std::snprintf(text, sizeof text,
+                "corvane: the computation ran only %d %% of the measured %.2f s (the machine was busy or the process "
+                "was stopped); this value understates the machine",
+                static_cast<int>(share * 100), static_cast<double>(seconds));
+  return text;
+}
+
+}  // namespace corvane
