@@ -5,17 +5,14 @@
 #include <sys/wait.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <regex>
 #include <thread>
 
-#include "run/closing_step.hpp"
 #include "run/copies.hpp"
 #include "system/system.hpp"
 #include "tests/end_to_end/e2e.hpp"
-#include "tests/support/exact_decimal.hpp"
 
 namespace corvane::test {
 namespace {
@@ -131,33 +128,13 @@ TEST(CopiesTest, AFailedWriteEndsTheRunWhileTheCopiesCompute) {
   }
 }
 
-// The rate field of two copies that the duration record allows: the record
-// keeps 8 significant digits, fewer than tell every float apart, so each
-// float near it whose own field is the record's is the run's duration.
-std::vector<std::string> possible_rate_fields(const std::string& duration_record) {
-  const std::string field = duration_record.substr(12, 16);
-  float duration = std::stof(field);
-  for (int step = 0; step < 4; ++step) duration = std::nextafter(duration, 0.0f);
-  std::vector<std::string> fields;
-  for (int step = 0; step < 9; ++step, duration = std::nextafter(duration, 1e30f))
-    if (reference_field(duration, 16, 8) == field)
-      fields.push_back(reference_field(2.0f * benchmark_value(long_run_digits, duration), 15, 7));
-  return fields;
-}
-
 TEST(CopiesTest, TheRateEntersTheHistoryUnderTheMarkedName) {
   temp_dir dir;
   const std::string name(50, 'N');
   write_file(dir / "corvane.dat", "Old\n" + name + "\n");
   const run_result rate = run_corvane(dir.path(), long_run_input, with_copies("2"));
   ASSERT_EQ(rate.status, 0) << rate.out << rate.err;
-  const std::vector<std::string> fields = possible_rate_fields(lines_of(read_file(dir / "pi.tst")).at(3));
-  ASSERT_FALSE(fields.empty());
-  const std::string shown = last_line(rate);
-  const auto allowed = std::find_if(fields.begin(), fields.end(),
-                                    [&](const std::string& f) { return shown.ends_with(" is " + f); });
-  ASSERT_NE(allowed, fields.end()) << shown;
-  const std::string value = *allowed;
+  const std::string value = allowed_value_field(dir, last_line(rate), long_run_digits, 2);
   const std::string marked = std::string(39, 'N') + " [2 copies]";
   EXPECT_EQ(last_line(rate), "Benchmark value for " + marked + " is " + value);
   auto lines = lines_of(read_file(dir / "corvane.dat"));
