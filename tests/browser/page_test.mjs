@@ -130,12 +130,39 @@ function expectedValue(digits, seconds) {
   return f(f(d * f(d * f(0.0006))) / f(seconds));
 }
 
-// The value of a field written to 7 significant digits lies within half a
-// unit of its last digit of the exact value.
-function checkField(field, value, what) {
+// Whether a field written to 7 significant digits lies within half a unit
+// of its last digit of the exact value.
+function fieldHolds(field, value) {
   const written = Number(field.trim());
   const unit = 10 ** (Math.floor(Math.log10(Math.abs(value))) - 6);
-  check(Math.abs(written - value) <= unit / 2 * (1 + 1e-9), `${what}: ${field.trim()} is not ${value} to 7 digits`);
+  return Math.abs(written - value) <= unit / 2 * (1 + 1e-9);
+}
+
+// The binary32 durations that a duration field of 8 significant digits may
+// stand for: where floats lie closer than its last digit (from 10 to 16
+// seconds, a slow run on a loaded machine) it does not tell them apart, so
+// each float within half a unit of its last digit may be the run's.
+function possibleDurations(field) {
+  const recorded = Number(field.trim());
+  if (recorded === 0) return [0];
+  const half = 10 ** (Math.floor(Math.log10(recorded)) - 7) / 2 * (1 + 1e-9);
+  const bits = new Int32Array(1), float = new Float32Array(bits.buffer);
+  float[0] = recorded;
+  const durations = [];
+  for (let step = -4; step <= 4; ++step) {
+    const near = new Int32Array([bits[0] + step]);
+    const candidate = new Float32Array(near.buffer)[0];
+    if (Math.abs(candidate - recorded) <= half) durations.push(candidate);
+  }
+  return durations;
+}
+
+// The value field of a run of `digits` digits whose duration field is
+// `durationField`: right for one of the durations that field allows.
+function checkValueField(field, digits, durationField, what) {
+  const values = possibleDurations(durationField).map((seconds) => expectedValue(digits, seconds));
+  check(values.some((value) => fieldHolds(field, value)),
+    `${what}: ${field.trim()} is none of ${values.join(', ')} to 7 digits (duration ${durationField.trim()})`);
 }
 
 // ---- The cases
@@ -199,7 +226,7 @@ test('a run of 16000 digits appends its history line, and corvane.dat downloads 
   equal(line.subarray(0, 50).toString('utf8'), name.padEnd(50 - (Buffer.byteLength(name) - name.length)), 'name field');
   const field = line.subarray(51).toString('latin1');
   check(/^ +[0-9.]+ {4}$/.test(field) && field.length === 15, `value field: ${JSON.stringify(field)}`);
-  checkField(field, expectedValue(16000, seconds), 'benchmark value');
+  checkValueField(field, 16000, duration[1], 'benchmark value');
   equal(await text(page, 'value'), `Benchmark value for ${name} is ${field}`, 'the value shown');
   await page.context().close();
 });
