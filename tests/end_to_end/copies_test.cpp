@@ -154,6 +154,7 @@ TEST(CopiesTest, TheRateEntersTheHistoryUnderTheMarkedName) {
 // leaves the history alone.
 TEST(CopiesTest, ACopyThatDiffersIsCaught) {
   temp_dir plain;
+  write_file(plain / "corvane.dat", "Desk\n");  // a loaded machine may pass a second
   ASSERT_EQ(run_corvane(plain.path(), "2000\n").status, 0);
   struct row {
     const char* change;
@@ -285,6 +286,7 @@ TEST(CopiesTest, AMalformedTestSettingChangesNothing) {
 
 TEST(CopiesTest, MoreCopiesThanProcessorsShareThem) {
   temp_dir dir;
+  write_file(dir / "corvane.dat", "Desk\n");
   const int copies = processors_here() + 1;
   const run_result r = run_corvane(dir.path(), "8\n", with_copies(std::to_string(copies)));
   ASSERT_EQ(r.status, 0);

@@ -148,6 +148,7 @@ TEST(SurroundingsTest, ClosedStandardDescriptorsTakeNoFile) {
   {
     SCOPED_TRACE("standard output closed");
     temp_dir dir;
+    write_file(dir / "corvane.dat", "Desk\n");
     run_options options;
     options.wrapper = under_shell("exec \"$@\" >&-");
     const run_result r = run_corvane(dir.path(), "8\n", options);
@@ -178,6 +179,7 @@ TEST(SurroundingsTest, ClosedStandardDescriptorsTakeNoFile) {
 
 TEST(SurroundingsTest, ANonBlockingInputIsWaitedFor) {
   temp_dir dir;
+  write_file(dir / "corvane.dat", "Desk\n");
   run_options options;
   options.wrapper = under_shell(
       "(sleep 0.5; echo 8) | python3 -c 'import fcntl, os, sys; fcntl.fcntl(0, fcntl.F_SETFL, os.O_NONBLOCK); "

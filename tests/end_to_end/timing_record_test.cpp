@@ -38,6 +38,7 @@ std::vector<std::string> check_timing_record(const temp_dir& dir, const run_resu
 TEST(TimingRecordTest, FourRecordsInTheFileAndOnTheConsole) {
   for (auto [digits, dimension] : {std::pair{"4", "    2"}, std::pair{"1000", "  251"}}) {
     temp_dir dir;
+    write_file(dir / "corvane.dat", "Desk\n");  // a loaded machine may pass a second
     const run_result r = run_corvane(dir.path(), std::string(digits) + "\n");
     ASSERT_EQ(r.status, 0);
     SCOPED_TRACE(digits);
