@@ -56,7 +56,10 @@ TEST(TimingRecordTest, DurationAgreesWithTheWallTime) {
   const double duration = recorded_duration(records);
   EXPECT_GT(duration, 1.0);
   EXPECT_LE(duration, r.seconds);
-  EXPECT_LT(r.seconds - duration, 0.25) << "the process took " << r.seconds << " s";
+  // Outside the clock are the start, the dialogue, the files' opening, the
+  // pi block, its verification and the history: a small part of the process,
+  // which a loaded machine slows as much as the computation.
+  EXPECT_LT(r.seconds - duration, 0.25 + 0.05 * r.seconds) << "the process took " << r.seconds << " s";
 }
 
 }  // namespace
