@@ -6,11 +6,13 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <regex>
@@ -29,6 +31,30 @@ using namespace std::string_literals;
 std::vector<std::string> under_shell(const std::string& command) { return {"bash", "-c", command, "wrapper"}; }
 
 bool computed(const run_result& r) { return r.out.find("Calculating arctg(1/5).") != std::string::npos; }
+
+// Polls for `condition` for a time that a run on a loaded machine stays
+// within; whether it came.
+bool comes_within_a_minute(const std::function<bool()>& condition) {
+  const auto bound = std::chrono::steady_clock::now() + 60s;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > bound) return false;
+    std::this_thread::sleep_for(20ms);
+  }
+  return true;
+}
+
+// Whether a process waits in flock(2) for the lock of `file`, as
+// /proc/locks shows a blocked request: "1: -> FLOCK ... pid maj:min:inode".
+bool lock_is_waited_for(const fs::path& file) {
+  struct stat status {};
+  if (::stat(file.c_str(), &status) != 0) return false;
+  char device[32];
+  std::snprintf(device, sizeof device, "%02x:%02x:", ::major(status.st_dev), ::minor(status.st_dev));
+  const std::string identity = device + std::to_string(status.st_ino) + " ";
+  for (const std::string& line : lines_of(read_file("/proc/locks")))
+    if (line.find(" -> FLOCK ") != std::string::npos && line.find(identity) != std::string::npos) return true;
+  return false;
+}
 
 TEST(SurroundingsTest, OutputFilesMustBeRegularAndDistinct) {
   struct row {
@@ -114,9 +140,10 @@ TEST(SurroundingsTest, TheNameIsReadUnderTheLock) {
     if (terminal) options.wrapper = under_shell("exec script -qec \"$*\" /dev/null");
     run_result r;
     std::thread run([&] { r = run_corvane(dir.path(), long_run_input, options); });
-    while (lines_of(read_file(dir / "pi.tst")).size() < 4) std::this_thread::sleep_for(50ms);
-    std::this_thread::sleep_for(1500ms);  // the run now waits for the lock, and has for a second
-    ASSERT_EQ(::write(held, "New name\n", 9), 9);
+    // The run polls for the lock for a second, tells a terminal, then waits in flock(2).
+    const bool waits = comes_within_a_minute([&] { return lock_is_waited_for(dir / "corvane.dat"); });
+    EXPECT_TRUE(waits) << "no run waits for the lock of corvane.dat";
+    EXPECT_EQ(::write(held, "New name\n", 9), 9);
     ::close(held);
     run.join();
     ASSERT_EQ(r.status, 0) << r.out << r.err;
