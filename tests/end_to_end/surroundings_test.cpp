@@ -159,14 +159,27 @@ TEST(SurroundingsTest, TheNameIsReadUnderTheLock) {
 TEST(SurroundingsTest, ASecondRunInTheSameDirectoryIsRefused) {
   temp_dir dir;
   write_file(dir / "corvane.dat", "Desk\n");
+  // A run refused before any lock, for the time a start and a refusal take here.
+  temp_dir elsewhere;
+  fs::create_directory(elsewhere / "pi.tst");
+  const run_result at_once = run_corvane(elsewhere.path(), long_run_input);
+  // The history's lock, held here, keeps the first run from its end, and so
+  // its own files locked, until the second has been refused.
+  const int held = ::open((dir / "corvane.dat").c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
   run_result first;
   std::thread run([&] { first = run_corvane(dir.path(), long_run_input); });
-  while (lines_of(read_file(dir / "pi.tst")).size() < 2) std::this_thread::sleep_for(20ms);
-  const run_result second = run_corvane(dir.path(), long_run_input);
+  const bool started = comes_within_a_minute([&] { return lines_of(read_file(dir / "pi.tst")).size() >= 2; });
+  EXPECT_TRUE(started) << "the first run wrote no timing header";
+  run_options bounded;
+  bounded.wrapper = {"timeout", "120"};  // a second run that waited for the first would wait for ever
+  const run_result second = run_corvane(dir.path(), long_run_input, bounded);
+  ::close(held);
   run.join();
   expect_failure(second, " Error opening pi.tst", 1000, "corvane: another run is using pi.tst and pi.out in this directory");
   EXPECT_FALSE(computed(second));
-  EXPECT_LT(second.seconds, 1.0) << "refused at once";
+  EXPECT_LT(second.seconds, at_once.seconds + 1.0) << "refused at once";
   EXPECT_EQ(first.status, 0) << first.out << first.err;  // verified: its files were its own
   EXPECT_EQ(lines_of(read_file(dir / "corvane.dat")).size(), 2u);
 }
