@@ -305,7 +305,11 @@ TEST(SurroundingsTest, AStoppedRunIsTold) {
   temp_dir dir;
   write_file(dir / "corvane.dat", "Desk\n");
   run_options options;
-  options.wrapper = under_shell("\"$@\" <&0 & pid=$!; sleep 0.7; kill -STOP $pid; sleep 3; kill -CONT $pid; wait $pid");
+  // Stopped once its timing header is written, just before the clock
+  // starts: 0.2 s on, the clock runs, and a long run computes for seconds.
+  options.wrapper = under_shell(
+      "\"$@\" <&0 & pid=$!; for ((i = 0; i < 1200; ++i)); do [[ $(wc -l 2>/dev/null <pi.tst) -ge 2 ]] && break; "
+      "sleep 0.05; done; sleep 0.2; kill -STOP $pid; sleep 3; kill -CONT $pid; wait $pid");
   const run_result r = run_corvane(dir.path(), long_run_input, options);
   ASSERT_EQ(r.status, 0) << r.out << r.err;
   const double seconds = recorded_duration(lines_of(read_file(dir / "pi.tst")));
