@@ -185,17 +185,26 @@ TEST(CopiesTest, ACopyThatDiffersIsCaught) {
 }
 
 // Under taskset the copies count the processors of the mask, and each
-// thread is bound to one of its own.
+// thread is bound to one of its own.  The mask is two processors that this
+// process may use, which need not be 0 and 1 (a container's, or a share of
+// a machine).
 TEST(CopiesTest, EachCopyHasAProcessorOfItsOwn) {
-  if (processors_here() < 2 || std::system("command -v taskset >/dev/null 2>&1") != 0)
+  const std::vector<int> usable = system::usable_processors();
+  if (usable.size() < 2 || std::system("command -v taskset >/dev/null 2>&1") != 0)
     GTEST_SKIP() << "needs two processors and taskset(1)";
+  const std::string first = std::to_string(usable[0]), second = std::to_string(usable[1]);
+  const std::string both = first + (usable[1] == usable[0] + 1 ? "-" : ",") + second;  // as /proc lists them
   temp_dir dir;
   write_file(dir / "corvane.dat", "Desk\n");
   run_options options = with_copies("all");
-  // While the run computes, the processors each of its threads may use.
+  // While the run computes, the processors each of its threads may use, once
+  // two of them have one each (or the run has ended, or a minute has passed).
   options.wrapper = {"bash", "-c",
-                     "taskset -c 0,1 \"$@\" <&0 & pid=$!; sleep 1; "
-                     "grep -h Cpus_allowed_list /proc/$pid/task/*/status >allowed; wait $pid",
+                     "taskset -c " + first + "," + second + " \"$@\" <&0 & pid=$!; "
+                     "for ((i = 0; i < 1200; ++i)); do "
+                     "grep -h Cpus_allowed_list /proc/$pid/task/*/status >allowed 2>/dev/null || break; "
+                     "[[ $(grep -cE '^Cpus_allowed_list:\\s+(" + first + "|" + second + ")$' allowed) -ge 2 ]] && break; "
+                     "sleep 0.05; done; wait $pid",
                      "wrapper"};
   const run_result r = run_corvane(dir.path(), "40000\n", options);
   ASSERT_EQ(r.status, 0) << r.out << r.err;
@@ -204,10 +213,10 @@ TEST(CopiesTest, EachCopyHasAProcessorOfItsOwn) {
   // mask; the two copies have a processor each.
   const std::vector<std::string> allowed = lines_of(read_file(dir / "allowed"));
   auto threads_on = [&](const std::string& list) { return std::count(allowed.begin(), allowed.end(), "Cpus_allowed_list:\t" + list); };
-  EXPECT_EQ(threads_on("0"), 1) << read_file(dir / "allowed");
-  EXPECT_EQ(threads_on("1"), 1);
-  EXPECT_GE(threads_on("0-1"), 1);
-  EXPECT_EQ(threads_on("0") + threads_on("1") + threads_on("0-1"), static_cast<long>(allowed.size()));
+  EXPECT_EQ(threads_on(first), 1) << read_file(dir / "allowed");
+  EXPECT_EQ(threads_on(second), 1);
+  EXPECT_GE(threads_on(both), 1);
+  EXPECT_EQ(threads_on(first) + threads_on(second) + threads_on(both), static_cast<long>(allowed.size()));
 }
 
 
