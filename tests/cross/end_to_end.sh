@@ -17,6 +17,7 @@ program=$(realpath "$1") host=$(realpath "$2") long=$3
 shift 3
 emulator=("$@")
 export WINEDEBUG=-all
+source "$(dirname "$0")/../support/processors.sh"
 
 failures=0
 fail() {
@@ -405,13 +406,14 @@ else
   host_dir=$(case_dir copies-host)
   (cd "$host_dir" && echo 4000 | bounded "$host" >/dev/null 2>&1)
   echo "Cross copies" >"$dir/corvane.dat"  # a slow emulator may pass a second
-  (cd "$dir" && echo 4000 | bounded taskset -c 0,1 "${emulator[@]}" "$program" --copies all >"$dir/.out" 2>"$dir/.err")
+  processors=$(two_processors)
+  (cd "$dir" && echo 4000 | bounded taskset -c "$processors" "${emulator[@]}" "$program" --copies all >"$dir/.out" 2>"$dir/.err")
   status=$?
   if [[ $status -ne 0 ]]; then fail "--copies all: status $status: $(cat "$dir/.err")"
   elif ! grep -q '^           2  copies run at once, each on a processor of its own\.' "$dir/.out"; then
-    fail "--copies all under taskset -c 0,1: $(grep copies "$dir/.out")"
+    fail "--copies all under taskset -c $processors: $(grep copies "$dir/.out")"
   elif ! cmp -s "$dir/pi.out" "$host_dir/pi.out"; then fail "--copies all: pi.out differs from the host's"
-  else pass "--copies all: two copies under taskset -c 0,1, pi.out equals the host's"; fi
+  else pass "--copies all: two copies under taskset -c $processors, pi.out equals the host's"; fi
   dir=$(case_dir copies-rate)
   printf 'Desk\n' >"$dir/corvane.dat"
   (cd "$dir" && printf '%s\n' "$long" | bounded "${emulator[@]}" "$program" --copies 3 >"$dir/.out" 2>/dev/null)
