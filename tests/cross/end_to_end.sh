@@ -315,13 +315,23 @@ else
   echo "skip: --chart onto a write-protected file: chattr +i is refused here"
 fi
 
-dir=$(case_dir two-runs)
-printf 'Desk\n' >"$dir/corvane.dat"
-(cd "$dir" && printf '%s\n' "$long" | bounded "${emulator[@]}" "$program" >"$dir/.first" 2>&1; echo $? >"$dir/.first-status") &
-first=$!
-for _ in $(seq 100); do [[ -s "$dir/pi.tst" ]] && break; sleep 0.1; done
-run "$dir" "$long"$'\n'
-wait $first
+# The second starts once the first has written its timing header.  Where
+# the first ends before the second has even started (an emulator's start on
+# a loaded machine may outlast a run), nothing is shown: the pair runs again
+# with a first run of four times the count, some sixteen times as long.
+count=$long
+for attempt in 1 2 3; do
+  dir=$(case_dir "two-runs-$attempt")
+  printf 'Desk\n' >"$dir/corvane.dat"
+  (cd "$dir" && printf '%s\n' "$count" | bounded "${emulator[@]}" "$program" >"$dir/.first" 2>&1; echo $? >"$dir/.first-status") &
+  first=$!
+  for _ in $(seq 3000); do [[ -s "$dir/pi.tst" || -e "$dir/.first-status" ]] && break; sleep 0.1; done
+  run "$dir" "$long"$'\n'
+  wait $first
+  [[ $status -eq $((1000 & 255)) || $attempt -eq 3 || $count -ge 256000 ]] && break
+  echo "the second run was not refused: the first, of $count digits, may have ended before it started; again, longer"
+  count=$((count * 4 > 256000 ? 256000 : count * 4))
+done
 expect_status "a second run in the same directory" 1000 " Error opening pi.tst"
 [[ "$err" == "corvane: another run is using pi.tst and pi.out in this directory"* ]] || fail "a second run: '$err'"
 [[ $(cat "$dir/.first-status") == 0 && $(wc -l <"$dir/corvane.dat") == 2 ]] || fail "the first run was disturbed"
