@@ -296,7 +296,7 @@ test('the digit count is read as the console reads it, with a clear message for 
   for (const [typed, message, native] of counts) {
     await page.fill('#digits', typed);
     await page.waitForFunction((m) => document.getElementById('form-message').textContent.startsWith(m), message,
-      { timeout: 5000 }).catch(() => {});
+      { timeout: 60000 }).catch(() => {});
     const shown = await text(page, 'form-message');
     check(shown.startsWith(message), `count ${JSON.stringify(typed)}: ${JSON.stringify(shown)}`);
     if (native) {
@@ -444,9 +444,13 @@ test('a browser without WebAssembly, a Worker that dies, a full storage, an inse
   }, state);
   await runOnPage(hidden, {
     digits: 16000,
+    // Hidden until a quarter of the run has passed (half the 1/5 series),
+    // not for a fixed time: a loaded machine's longer run would hide it for
+    // less than the tenth of the run that the warning needs.
     during: async () => {
       await setVisibility('hidden');
-      await hidden.waitForTimeout(500);
+      await hidden.waitForFunction(() => document.getElementById('progress').value >= 0.25 ||
+        document.body.dataset.run === 'done', null, { timeout: 240000 });
       await setVisibility('visible');
     },
   });
