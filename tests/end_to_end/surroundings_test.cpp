@@ -32,10 +32,10 @@ std::vector<std::string> under_shell(const std::string& command) { return {"bash
 
 bool computed(const run_result& r) { return r.out.find("Calculating arctg(1/5).") != std::string::npos; }
 
-// Polls for `condition` for a time that a run on a loaded machine stays
-// within; whether it came.
-bool comes_within_a_minute(const std::function<bool()>& condition) {
-  const auto bound = std::chrono::steady_clock::now() + 60s;
+// Polls for `condition` for four minutes, which a long run under a
+// sanitizer on a loaded machine stays well within; whether it came.
+bool comes_in_time(const std::function<bool()>& condition) {
+  const auto bound = std::chrono::steady_clock::now() + 240s;
   while (!condition()) {
     if (std::chrono::steady_clock::now() > bound) return false;
     std::this_thread::sleep_for(20ms);
@@ -141,7 +141,7 @@ TEST(SurroundingsTest, TheNameIsReadUnderTheLock) {
     run_result r;
     std::thread run([&] { r = run_corvane(dir.path(), long_run_input, options); });
     // The run polls for the lock for a second, tells a terminal, then waits in flock(2).
-    const bool waits = comes_within_a_minute([&] { return lock_is_waited_for(dir / "corvane.dat"); });
+    const bool waits = comes_in_time([&] { return lock_is_waited_for(dir / "corvane.dat"); });
     EXPECT_TRUE(waits) << "no run waits for the lock of corvane.dat";
     EXPECT_EQ(::write(held, "New name\n", 9), 9);
     ::close(held);
@@ -170,7 +170,7 @@ TEST(SurroundingsTest, ASecondRunInTheSameDirectoryIsRefused) {
   ASSERT_EQ(::flock(held, LOCK_EX), 0);
   run_result first;
   std::thread run([&] { first = run_corvane(dir.path(), long_run_input); });
-  const bool started = comes_within_a_minute([&] { return lines_of(read_file(dir / "pi.tst")).size() >= 2; });
+  const bool started = comes_in_time([&] { return lines_of(read_file(dir / "pi.tst")).size() >= 2; });
   EXPECT_TRUE(started) << "the first run wrote no timing header";
   run_options bounded;
   bounded.wrapper = {"timeout", "120"};  // a second run that waited for the first would wait for ever
