@@ -9,8 +9,8 @@ runs=$1 program=$(realpath "$2")
 shift 2
 emulator=("$@")
 export WINEDEBUG=-all
-processors=0
-[[ $(nproc) -ge 2 ]] && processors=0,1
+source "$(dirname "$0")/support/processors.sh"
+processors=$(two_processors)
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

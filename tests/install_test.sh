@@ -20,6 +20,7 @@ fi
 
 mkdir "$prefix/run"
 cd "$prefix/run"
-echo 4 | "$prefix/bin/corvane" >/dev/null
+echo Desk >corvane.dat  # a loaded machine may pass a second
+echo 4 | timeout -k 10 120 "$prefix/bin/corvane" >/dev/null
 test "$(head -c 25 pi.out)" = "ArcTangent(1 / 5)=0.1973" || { echo "the installed program wrote a wrong pi.out"; exit 1; }
 echo "installed program and manual page are in place"

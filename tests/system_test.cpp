@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <functional>
+#include <random>
 #include <system_error>
 #include <optional>
 #include <random>
@@ -90,6 +92,22 @@ TEST(SystemTest, TheFirstTwoNamesOfOneFile) {
   }
   EXPECT_EQ(one_file_line({"corvane.dat", a}, {"pi.out", a}), "corvane: corvane.dat and pi.out are one file");
 }
+// A directory of this test's own under the temporary directory, or none
+// when none can be made.  Its name is no other process's: suites of two
+// build trees may run at once, and std::rand() starts alike in every one.
+std::optional<std::filesystem::path> fresh_directory(const std::string& stem) {
+  std::error_code error;
+  const auto base = std::filesystem::temp_directory_path(error);
+  if (error) return std::nullopt;
+  std::random_device random;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const auto tick = std::chrono::steady_clock::now().time_since_epoch().count();
+    const auto dir = base / (stem + std::to_string(random()) + "_" + std::to_string(tick));
+    if (std::filesystem::create_directory(dir, error)) return dir;  // false: the name is taken
+    if (error) return std::nullopt;
+  }
+  return std::nullopt;
+}
 
 // An identity told in part (a file ID without its volume, as wine tells of
 // a handle from a Unix shell) or not at all: a file that may be another is
@@ -140,8 +158,9 @@ TEST(SystemTest, AnIdentityToldInPartIsNeverTakenForAnotherFile) {
 // handle; another file, a directory and a missing name have none of it.
 TEST(SystemTest, OneFileOneIdentity) {
   std::error_code error;
-  const auto dir = std::filesystem::temp_directory_path(error) / ("corvane_identity_" + std::to_string(std::rand()));
-  if (error || !std::filesystem::create_directories(dir, error)) GTEST_SKIP() << "no directory to make: " << error.message();
+  const auto made = fresh_directory("corvane_identity_");
+  if (!made) GTEST_SKIP() << "no directory to make under the temporary directory";
+  const auto& dir = *made;
   const std::string first = (dir / "first").string(), link = (dir / "hard link").string(),
                     other = (dir / "other").string();
   for (const std::string& name : {first, other}) {
@@ -219,8 +238,9 @@ TEST(SystemTest, NamesInAnyScriptReachTheirOwnFile) {
 // end, against the file's content cut by hand.
 TEST(SystemTest, WholeAndEndReadsTakeTheBytesAskedFor) {
   std::error_code error;
-  const auto dir = std::filesystem::temp_directory_path(error) / ("corvane_reads_" + std::to_string(std::rand()));
-  if (error || !std::filesystem::create_directories(dir, error)) GTEST_SKIP() << "no directory to make: " << error.message();
+  const auto made = fresh_directory("corvane_reads_");
+  if (!made) GTEST_SKIP() << "no directory to make under the temporary directory";
+  const auto& dir = *made;
   std::string content(150000, '\0');
   for (std::size_t i = 0; i < content.size(); ++i) content[i] = static_cast<char>('a' + i * 7 % 26);
   const std::string name = (dir / "data").string(), empty_name = (dir / "empty").string();

@@ -13,7 +13,7 @@ import { join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { serve } from './serve.mjs';
 import {
-  check, checkField, checkTable, comparisonFixture, equal, expectedValue, findBrowser, nativeProgram, piOf, runCases,
+  check, checkTable, checkValueField, comparisonFixture, equal, findBrowser, nativeProgram, piOf, runCases,
   workFolder,
 } from './support.mjs';
 
@@ -89,10 +89,14 @@ const storedHistory = (page) => page.evaluate(async () => {
 });
 
 // The run's seconds as its duration record says them.
-async function seconds(page) {
+async function durationField(page) {
   const duration = (await text(page, 'duration')).match(/^Duration is (.{16}) seconds$/);
   check(duration, `duration record: ${await text(page, 'duration')}`);
-  return Number(duration[1].trim());
+  return duration[1];
+}
+
+async function seconds(page) {
+  return Number((await durationField(page)).trim());
 }
 
 // ---- The cases
@@ -134,7 +138,7 @@ test('a run of 16000 digits appends its history line to the private file, downlo
   equal(line.length, 66, 'bytes of the result line');
   const field = line.subarray(51).toString('latin1');
   check(/^ +[0-9.]+ {4}$/.test(field) && field.length === 15, `value field: ${JSON.stringify(field)}`);
-  checkField(field, expectedValue(16000, taken), 'benchmark value');
+  checkValueField(field, 16000, await durationField(page), 'benchmark value');
   equal(await text(page, 'value'), `Benchmark value for ${name} is ${field}`, 'the value shown');
   await page.closeAll();
 });

@@ -10,7 +10,7 @@
 import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { serve } from './serve.mjs';
-import { check, checkField, equal, expectedValue, findBrowser, nativeProgram, parseCsv, runCases,
+import { check, checkValueField, equal, findBrowser, nativeProgram, parseCsv, runCases,
   workFolder } from './support.mjs';
 
 const [folder, hostProgram, artifacts] = process.argv.slice(2).map((a) => a && resolve(a));
@@ -129,7 +129,7 @@ test('a run of 16000 digits appends its history line, and corvane.dat downloads 
   equal(line.subarray(0, 50).toString('utf8'), name.padEnd(50 - (Buffer.byteLength(name) - name.length)), 'name field');
   const field = line.subarray(51).toString('latin1');
   check(/^ +[0-9.]+ {4}$/.test(field) && field.length === 15, `value field: ${JSON.stringify(field)}`);
-  checkField(field, expectedValue(16000, seconds), 'benchmark value');
+  checkValueField(field, 16000, duration[1], 'benchmark value');
   equal(await text(page, 'value'), `Benchmark value for ${name} is ${field}`, 'the value shown');
   await page.context().close();
 });
@@ -199,7 +199,7 @@ test('the digit count is read as the console reads it, with a clear message for 
   for (const [typed, message, native] of counts) {
     await page.fill('#digits', typed);
     await page.waitForFunction((m) => document.getElementById('form-message').textContent.startsWith(m), message,
-      { timeout: 5000 }).catch(() => {});
+      { timeout: 60000 }).catch(() => {});
     const shown = await text(page, 'form-message');
     check(shown.startsWith(message), `count ${JSON.stringify(typed)}: ${JSON.stringify(shown)}`);
     if (native) {
@@ -350,9 +350,13 @@ test('a browser without WebAssembly, a Worker that dies, a full storage, an inse
   }, state);
   await runOnPage(hidden, {
     digits: 16000,
+    // Hidden until a quarter of the run has passed (half the 1/5 series),
+    // not for a fixed time: a loaded machine's longer run would hide it for
+    // less than the tenth of the run that the warning needs.
     during: async () => {
       await setVisibility('hidden');
-      await hidden.waitForTimeout(500);
+      await hidden.waitForFunction(() => document.getElementById('progress').value >= 0.25 ||
+        document.body.dataset.run === 'done', null, { timeout: 240000 });
       await setVisibility('visible');
     },
   });

@@ -121,18 +121,44 @@ export function checkTable(shown, fixture) {
 
 // The benchmark value of a duration by the native formula, in binary32, as
 // an independent check of the page's value: digits × (digits × 0.0006) / s.
-export function expectedValue(digits, seconds) {
+function expectedValue(digits, seconds) {
   const f = Math.fround;
   const d = f(digits);
   return f(f(d * f(d * f(0.0006))) / f(seconds));
 }
 
-// The value of a field written to 7 significant digits lies within half a
-// unit of its last digit of the exact value.
-export function checkField(field, value, what) {
+// Whether a field written to 7 significant digits lies within half a unit
+// of its last digit of the exact value.
+function fieldHolds(field, value) {
   const written = Number(field.trim());
   const unit = 10 ** (Math.floor(Math.log10(Math.abs(value))) - 6);
-  check(Math.abs(written - value) <= unit / 2 * (1 + 1e-9), `${what}: ${field.trim()} is not ${value} to 7 digits`);
+  return Math.abs(written - value) <= unit / 2 * (1 + 1e-9);
+}
+
+// The binary32 durations that a duration field of 8 significant digits may
+// stand for: where floats lie closer than its last digit (from 10 to 16
+// seconds, a slow run on a loaded machine) it does not tell them apart, so
+// each float within half a unit of its last digit may be the run's.
+function possibleDurations(field) {
+  const recorded = Number(field.trim());
+  if (recorded === 0) return [0];
+  const half = 10 ** (Math.floor(Math.log10(recorded)) - 7) / 2 * (1 + 1e-9);
+  const bits = new Int32Array(1), float = new Float32Array(bits.buffer);
+  float[0] = recorded;
+  const durations = [];
+  for (let step = -4; step <= 4; ++step) {
+    const candidate = new Float32Array(new Int32Array([bits[0] + step]).buffer)[0];
+    if (Math.abs(candidate - recorded) <= half) durations.push(candidate);
+  }
+  return durations;
+}
+
+// The value field of a run of `digits` digits whose duration field is
+// `durationField`: right for one of the durations that field allows.
+export function checkValueField(field, digits, durationField, what) {
+  const values = possibleDurations(durationField).map((seconds) => expectedValue(digits, seconds));
+  check(values.some((value) => fieldHolds(field, value)),
+    `${what}: ${field.trim()} is none of ${values.join(', ')} to 7 digits (duration ${durationField.trim()})`);
 }
 
 // π's digits as pi.out holds them after "Pi=", over its indented lines.

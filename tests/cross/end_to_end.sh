@@ -17,6 +17,7 @@ program=$(realpath "$1") host=$(realpath "$2") long=$3
 shift 3
 emulator=("$@")
 export WINEDEBUG=-all
+source "$(dirname "$0")/../support/processors.sh"
 
 failures=0
 fail() {
@@ -314,13 +315,23 @@ else
   echo "skip: --chart onto a write-protected file: chattr +i is refused here"
 fi
 
-dir=$(case_dir two-runs)
-printf 'Desk\n' >"$dir/corvane.dat"
-(cd "$dir" && printf '%s\n' "$long" | bounded "${emulator[@]}" "$program" >"$dir/.first" 2>&1; echo $? >"$dir/.first-status") &
-first=$!
-for _ in $(seq 100); do [[ -s "$dir/pi.tst" ]] && break; sleep 0.1; done
-run "$dir" "$long"$'\n'
-wait $first
+# The second starts once the first has written its timing header.  Where
+# the first ends before the second has even started (an emulator's start on
+# a loaded machine may outlast a run), nothing is shown: the pair runs again
+# with a first run of four times the count, some sixteen times as long.
+count=$long
+for attempt in 1 2 3; do
+  dir=$(case_dir "two-runs-$attempt")
+  printf 'Desk\n' >"$dir/corvane.dat"
+  (cd "$dir" && printf '%s\n' "$count" | bounded "${emulator[@]}" "$program" >"$dir/.first" 2>&1; echo $? >"$dir/.first-status") &
+  first=$!
+  for _ in $(seq 3000); do [[ -s "$dir/pi.tst" || -e "$dir/.first-status" ]] && break; sleep 0.1; done
+  run "$dir" "$long"$'\n'
+  wait $first
+  [[ $status -eq $((1000 & 255)) || $attempt -eq 3 || $count -ge 256000 ]] && break
+  echo "the second run was not refused: the first, of $count digits, may have ended before it started; again, longer"
+  count=$((count * 4 > 256000 ? 256000 : count * 4))
+done
 expect_status "a second run in the same directory" 1000 " Error opening pi.tst"
 [[ "$err" == "corvane: another run is using pi.tst and pi.out in this directory"* ]] || fail "a second run: '$err'"
 [[ $(cat "$dir/.first-status") == 0 && $(wc -l <"$dir/corvane.dat") == 2 ]] || fail "the first run was disturbed"
@@ -405,13 +416,14 @@ else
   host_dir=$(case_dir copies-host)
   (cd "$host_dir" && echo 4000 | bounded "$host" >/dev/null 2>&1)
   echo "Cross copies" >"$dir/corvane.dat"  # a slow emulator may pass a second
-  (cd "$dir" && echo 4000 | bounded taskset -c 0,1 "${emulator[@]}" "$program" --copies all >"$dir/.out" 2>"$dir/.err")
+  processors=$(two_processors)
+  (cd "$dir" && echo 4000 | bounded taskset -c "$processors" "${emulator[@]}" "$program" --copies all >"$dir/.out" 2>"$dir/.err")
   status=$?
   if [[ $status -ne 0 ]]; then fail "--copies all: status $status: $(cat "$dir/.err")"
   elif ! grep -q '^           2  copies run at once, each on a processor of its own\.' "$dir/.out"; then
-    fail "--copies all under taskset -c 0,1: $(grep copies "$dir/.out")"
+    fail "--copies all under taskset -c $processors: $(grep copies "$dir/.out")"
   elif ! cmp -s "$dir/pi.out" "$host_dir/pi.out"; then fail "--copies all: pi.out differs from the host's"
-  else pass "--copies all: two copies under taskset -c 0,1, pi.out equals the host's"; fi
+  else pass "--copies all: two copies under taskset -c $processors, pi.out equals the host's"; fi
   dir=$(case_dir copies-rate)
   printf 'Desk\n' >"$dir/corvane.dat"
   (cd "$dir" && printf '%s\n' "$long" | bounded "${emulator[@]}" "$program" --copies 3 >"$dir/.out" 2>/dev/null)

@@ -126,6 +126,7 @@ TEST(ArgumentsTest, EachArgumentHasItsAnswer) {
   }
 
   temp_dir dir;
+  write_file(dir / "corvane.dat", "Desk\n");
   const run_result plain = run_corvane(dir.path(), "4\n");
   EXPECT_EQ(plain.status, 0);
   EXPECT_TRUE(plain.out.starts_with(help_and_prompt())) << "no arguments: the benchmark runs as before";

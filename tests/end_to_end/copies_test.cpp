@@ -5,17 +5,14 @@
 #include <sys/wait.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <regex>
 #include <thread>
 
-#include "rules/score.hpp"
 #include "run/copies.hpp"
 #include "system/system.hpp"
 #include "tests/end_to_end/e2e.hpp"
-#include "tests/support/exact_decimal.hpp"
 
 namespace corvane::test {
 namespace {
@@ -131,33 +128,13 @@ TEST(CopiesTest, AFailedWriteEndsTheRunWhileTheCopiesCompute) {
   }
 }
 
-// The rate field of two copies that the duration record allows: the record
-// keeps 8 significant digits, fewer than tell every float apart, so each
-// float near it whose own field is the record's is the run's duration.
-std::vector<std::string> possible_rate_fields(const std::string& duration_record) {
-  const std::string field = duration_record.substr(12, 16);
-  float duration = std::stof(field);
-  for (int step = 0; step < 4; ++step) duration = std::nextafter(duration, 0.0f);
-  std::vector<std::string> fields;
-  for (int step = 0; step < 9; ++step, duration = std::nextafter(duration, 1e30f))
-    if (reference_field(duration, 16, 8) == field)
-      fields.push_back(reference_field(2.0f * benchmark_value(long_run_digits, duration), 15, 7));
-  return fields;
-}
-
 TEST(CopiesTest, TheRateEntersTheHistoryUnderTheMarkedName) {
   temp_dir dir;
   const std::string name(50, 'N');
   write_file(dir / "corvane.dat", "Old\n" + name + "\n");
   const run_result rate = run_corvane(dir.path(), long_run_input, with_copies("2"));
   ASSERT_EQ(rate.status, 0) << rate.out << rate.err;
-  const std::vector<std::string> fields = possible_rate_fields(lines_of(read_file(dir / "pi.tst")).at(3));
-  ASSERT_FALSE(fields.empty());
-  const std::string shown = last_line(rate);
-  const auto allowed = std::find_if(fields.begin(), fields.end(),
-                                    [&](const std::string& f) { return shown.ends_with(" is " + f); });
-  ASSERT_NE(allowed, fields.end()) << shown;
-  const std::string value = *allowed;
+  const std::string value = allowed_value_field(dir, last_line(rate), long_run_digits, 2);
   const std::string marked = std::string(39, 'N') + " [2 copies]";
   EXPECT_EQ(last_line(rate), "Benchmark value for " + marked + " is " + value);
   auto lines = lines_of(read_file(dir / "corvane.dat"));
@@ -177,6 +154,7 @@ TEST(CopiesTest, TheRateEntersTheHistoryUnderTheMarkedName) {
 // leaves the history alone.
 TEST(CopiesTest, ACopyThatDiffersIsCaught) {
   temp_dir plain;
+  write_file(plain / "corvane.dat", "Desk\n");  // a loaded machine may pass a second
   ASSERT_EQ(run_corvane(plain.path(), "2000\n").status, 0);
   struct row {
     const char* change;
@@ -207,17 +185,26 @@ TEST(CopiesTest, ACopyThatDiffersIsCaught) {
 }
 
 // Under taskset the copies count the processors of the mask, and each
-// thread is bound to one of its own.
+// thread is bound to one of its own.  The mask is two processors that this
+// process may use, which need not be 0 and 1 (a container's, or a share of
+// a machine).
 TEST(CopiesTest, EachCopyHasAProcessorOfItsOwn) {
-  if (processors_here() < 2 || std::system("command -v taskset >/dev/null 2>&1") != 0)
+  const std::vector<int> usable = system::usable_processors();
+  if (usable.size() < 2 || std::system("command -v taskset >/dev/null 2>&1") != 0)
     GTEST_SKIP() << "needs two processors and taskset(1)";
+  const std::string first = std::to_string(usable[0]), second = std::to_string(usable[1]);
+  const std::string both = first + (usable[1] == usable[0] + 1 ? "-" : ",") + second;  // as /proc lists them
   temp_dir dir;
   write_file(dir / "corvane.dat", "Desk\n");
   run_options options = with_copies("all");
-  // While the run computes, the processors each of its threads may use.
+  // While the run computes, the processors each of its threads may use, once
+  // two of them have one each (or the run has ended, or a minute has passed).
   options.wrapper = {"bash", "-c",
-                     "taskset -c 0,1 \"$@\" <&0 & pid=$!; sleep 1; "
-                     "grep -h Cpus_allowed_list /proc/$pid/task/*/status >allowed; wait $pid",
+                     "taskset -c " + first + "," + second + " \"$@\" <&0 & pid=$!; "
+                     "for ((i = 0; i < 1200; ++i)); do "
+                     "grep -h Cpus_allowed_list /proc/$pid/task/*/status >allowed 2>/dev/null || break; "
+                     "[[ $(grep -cE '^Cpus_allowed_list:\\s+(" + first + "|" + second + ")$' allowed) -ge 2 ]] && break; "
+                     "sleep 0.05; done; wait $pid",
                      "wrapper"};
   const run_result r = run_corvane(dir.path(), "40000\n", options);
   ASSERT_EQ(r.status, 0) << r.out << r.err;
@@ -226,10 +213,10 @@ TEST(CopiesTest, EachCopyHasAProcessorOfItsOwn) {
   // mask; the two copies have a processor each.
   const std::vector<std::string> allowed = lines_of(read_file(dir / "allowed"));
   auto threads_on = [&](const std::string& list) { return std::count(allowed.begin(), allowed.end(), "Cpus_allowed_list:\t" + list); };
-  EXPECT_EQ(threads_on("0"), 1) << read_file(dir / "allowed");
-  EXPECT_EQ(threads_on("1"), 1);
-  EXPECT_GE(threads_on("0-1"), 1);
-  EXPECT_EQ(threads_on("0") + threads_on("1") + threads_on("0-1"), static_cast<long>(allowed.size()));
+  EXPECT_EQ(threads_on(first), 1) << read_file(dir / "allowed");
+  EXPECT_EQ(threads_on(second), 1);
+  EXPECT_GE(threads_on(both), 1);
+  EXPECT_EQ(threads_on(first) + threads_on(second) + threads_on(both), static_cast<long>(allowed.size()));
 }
 
 
@@ -308,6 +295,7 @@ TEST(CopiesTest, AMalformedTestSettingChangesNothing) {
 
 TEST(CopiesTest, MoreCopiesThanProcessorsShareThem) {
   temp_dir dir;
+  write_file(dir / "corvane.dat", "Desk\n");
   const int copies = processors_here() + 1;
   const run_result r = run_corvane(dir.path(), "8\n", with_copies(std::to_string(copies)));
   ASSERT_EQ(r.status, 0);

@@ -5,14 +5,25 @@
 namespace corvane::test {
 namespace {
 
+// The closing lines of a run of `digits` digits in `dir`, whose history
+// names Desk, as its duration record decides: a loaded machine may take a
+// second even for a short count.
+std::vector<std::string> closing_lines(const temp_dir& dir, const run_result& r, int digits) {
+  const auto records = lines_of(read_file(dir / "pi.tst"));
+  if (records.size() == 4 && recorded_duration(records) >= 1.0)
+    return {"", "Benchmark value for Desk is " + allowed_value_field(dir, last_line(r), digits)};
+  return {"Computation duration is less than 1 second: corvane.dat has not been updated."};
+}
+
 TEST(DialogueTest, AcceptedCountRunsTheWholeSequence) {
   temp_dir dir;
+  write_file(dir / "corvane.dat", "Desk\n");
   const run_result r = run_corvane(dir.path(), "1000\n");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "");
   ASSERT_TRUE(r.out.starts_with(help_and_prompt() + "        1000  has been entered.\n"));
   const auto lines = lines_after_help(r);
-  ASSERT_EQ(lines.size(), 16u);
+  ASSERT_GE(lines.size(), 16u);
   std::vector<std::string> expected = {
       prompt + "        1000  has been entered.",
       "        1000  has been accepted.",
@@ -29,7 +40,6 @@ TEST(DialogueTest, AcceptedCountRunsTheWholeSequence) {
       " Computing pi=(arctg(1/5)*4-arctg(1/239))*4.",
       "",  // end time
       "",  // duration
-      "Computation duration is less than 1 second: corvane.dat has not been updated.",
   };
   EXPECT_TRUE(lines[3].starts_with("Start time ")) << lines[3];
   EXPECT_TRUE(lines[13].starts_with("End time   ")) << lines[13];
@@ -37,11 +47,13 @@ TEST(DialogueTest, AcceptedCountRunsTheWholeSequence) {
   expected[3] = lines[3];
   expected[13] = lines[13];
   expected[14] = lines[14];
+  for (const std::string& line : closing_lines(dir, r, 1000)) expected.push_back(line);
   EXPECT_EQ(lines, expected);
 }
 
 TEST(DialogueTest, CountsOutOfRangeAreAskedAgain) {
   temp_dir dir;
+  write_file(dir / "corvane.dat", "Desk\n");  // a loaded machine may pass a second
   const run_result r = run_corvane(dir.path(), "3\n0\n-5\n256001\n1001\n");
   EXPECT_EQ(r.status, 0);
   const std::string& p = prompt;
@@ -96,6 +108,7 @@ TEST(DialogueTest, InputThatCannotBeRead) {
 
 TEST(DialogueTest, LongJunkAfterACountIsDiscarded) {
   temp_dir dir;
+  write_file(dir / "corvane.dat", "Desk\n");
   const run_result r = run_corvane(dir.path(), "8 " + std::string(1 << 20, 'x') + "\n");
   EXPECT_EQ(r.status, 0);
   EXPECT_NE(r.out.find("           8  has been accepted."), std::string::npos);

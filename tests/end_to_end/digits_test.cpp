@@ -37,6 +37,7 @@ std::size_t first_difference(const std::string& a, const std::string& b) {
 
 result_file run_digits(int digits) {
   temp_dir dir;
+  write_file(dir / "corvane.dat", "Desk\n");  // a loaded machine may pass a second
   const run_result r = run_corvane(dir.path(), std::to_string(digits) + "\n");
   EXPECT_EQ(r.status, 0);
   return read_result_file(read_file(dir / "pi.out"), digits);
@@ -63,6 +64,7 @@ TEST(DigitsTest, LongerRunsDepartFromPiAtThe1194thDecimal) {
 
 TEST(DigitsTest, SmallestRunsWriteTheWholeFileExactly) {
   temp_dir dir;
+  write_file(dir / "corvane.dat", "Desk\n");
   ASSERT_EQ(run_corvane(dir.path(), "4\n").status, 0);
   EXPECT_EQ(read_file(dir / "pi.out"), "ArcTangent(1 / 5)=0.1973\n\nArcTangent(1/239)=0.0041\n\nPi=3.1415\n");
 

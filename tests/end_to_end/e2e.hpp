@@ -3,9 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "rules/score.hpp"
+#include "tests/support/exact_decimal.hpp"
 #include "tests/support/run_process.hpp"
 
 namespace corvane::test {
@@ -31,6 +36,47 @@ inline constexpr bool built_with_sanitizer = false;
 // The seconds of the duration record of "pi.tst" (its fourth line).
 inline double recorded_duration(const std::vector<std::string>& records) {
   return std::stod(records.at(3).substr(12, 16));
+}
+
+// The value fields that a run of `digits` digits and `copies` copies may
+// show beside the duration record of its "pi.tst".  The record keeps 8
+// significant digits, which do not tell every float apart where floats lie
+// closer than its last digit (from 10 to 16 seconds, a slow run under a
+// sanitizer): each float near it whose own field is the record's may be
+// the run's duration, and their values may differ in the last digit.
+inline std::vector<std::string> possible_value_fields(const std::string& duration_record, std::int32_t digits,
+                                                      std::int32_t copies = 1) {
+  const std::string field = duration_record.substr(12, 16);
+  float duration = std::stof(field);
+  // At most two floats share a field of 8 digits: four either side hold them.
+  for (int step = 0; step < 4; ++step) duration = std::nextafter(duration, 0.0f);
+  std::vector<std::string> fields;
+  for (int step = 0; step < 9; ++step, duration = std::nextafter(duration, 1e30f)) {
+    if (reference_field(duration, 16, 8) != field) continue;
+    const float value = benchmark_value(digits, duration);
+    fields.push_back(reference_field(copies == 1 ? value : static_cast<float>(copies) * value, 15, 7));
+  }
+  return fields;
+}
+
+// The value field that `shown` (a benchmark line of the console or a line
+// of the history) ends with, when the duration record in `dir` allows it;
+// otherwise a failure that names the allowed ones, and the first of them,
+// so that the checks after it show the difference.
+inline std::string allowed_value_field(const temp_dir& dir, const std::string& shown,
+                                       std::int32_t digits = long_run_digits, std::int32_t copies = 1) {
+  const std::vector<std::string> records = lines_of(read_file(dir / "pi.tst"));
+  if (records.size() != 4) {
+    ADD_FAILURE() << "pi.tst holds " << records.size() << " lines, no duration record";
+    return "";
+  }
+  const std::vector<std::string> fields = possible_value_fields(records[3], digits, copies);
+  const auto allowed = std::find_if(fields.begin(), fields.end(), [&](const std::string& f) { return shown.ends_with(f); });
+  if (allowed != fields.end()) return *allowed;
+  std::string named;
+  for (const std::string& f : fields) named += " '" + f + "'";
+  ADD_FAILURE() << "'" << shown << "' ends in none of the value fields that '" << records[3] << "' allows:" << named;
+  return fields.empty() ? "" : fields.front();
 }
 
 // The help text, written out here so that a changed word of it fails.

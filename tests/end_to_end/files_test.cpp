@@ -32,6 +32,7 @@ TEST(FilesTest, AnExistingFileIsRewrittenFromItsStart) {
   temp_dir dir;
   write_file(dir / "pi.tst", std::string(5000, 'T'));
   write_file(dir / "pi.out", std::string(5000, 'O'));
+  write_file(dir / "corvane.dat", "Desk\n");
   ASSERT_EQ(run_corvane(dir.path(), "4\n").status, 0);
   EXPECT_EQ(read_file(dir / "pi.out"), "ArcTangent(1 / 5)=0.1973\n\nArcTangent(1/239)=0.0041\n\nPi=3.1415\n");
   EXPECT_EQ(lines_of(read_file(dir / "pi.tst")).size(), 4u);

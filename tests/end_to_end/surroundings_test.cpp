@@ -6,11 +6,13 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <regex>
@@ -29,6 +31,30 @@ using namespace std::string_literals;
 std::vector<std::string> under_shell(const std::string& command) { return {"bash", "-c", command, "wrapper"}; }
 
 bool computed(const run_result& r) { return r.out.find("Calculating arctg(1/5).") != std::string::npos; }
+
+// Polls for `condition` for four minutes, which a long run under a
+// sanitizer on a loaded machine stays well within; whether it came.
+bool comes_in_time(const std::function<bool()>& condition) {
+  const auto bound = std::chrono::steady_clock::now() + 240s;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > bound) return false;
+    std::this_thread::sleep_for(20ms);
+  }
+  return true;
+}
+
+// Whether a process waits in flock(2) for the lock of `file`, as
+// /proc/locks shows a blocked request: "1: -> FLOCK ... pid maj:min:inode".
+bool lock_is_waited_for(const fs::path& file) {
+  struct stat status {};
+  if (::stat(file.c_str(), &status) != 0) return false;
+  char device[32];
+  std::snprintf(device, sizeof device, "%02x:%02x:", ::major(status.st_dev), ::minor(status.st_dev));
+  const std::string identity = device + std::to_string(status.st_ino) + " ";
+  for (const std::string& line : lines_of(read_file("/proc/locks")))
+    if (line.find(" -> FLOCK ") != std::string::npos && line.find(identity) != std::string::npos) return true;
+  return false;
+}
 
 TEST(SurroundingsTest, OutputFilesMustBeRegularAndDistinct) {
   struct row {
@@ -114,9 +140,10 @@ TEST(SurroundingsTest, TheNameIsReadUnderTheLock) {
     if (terminal) options.wrapper = under_shell("exec script -qec \"$*\" /dev/null");
     run_result r;
     std::thread run([&] { r = run_corvane(dir.path(), long_run_input, options); });
-    while (lines_of(read_file(dir / "pi.tst")).size() < 4) std::this_thread::sleep_for(50ms);
-    std::this_thread::sleep_for(1500ms);  // the run now waits for the lock, and has for a second
-    ASSERT_EQ(::write(held, "New name\n", 9), 9);
+    // The run polls for the lock for a second, tells a terminal, then waits in flock(2).
+    const bool waits = comes_in_time([&] { return lock_is_waited_for(dir / "corvane.dat"); });
+    EXPECT_TRUE(waits) << "no run waits for the lock of corvane.dat";
+    EXPECT_EQ(::write(held, "New name\n", 9), 9);
     ::close(held);
     run.join();
     ASSERT_EQ(r.status, 0) << r.out << r.err;
@@ -132,14 +159,27 @@ TEST(SurroundingsTest, TheNameIsReadUnderTheLock) {
 TEST(SurroundingsTest, ASecondRunInTheSameDirectoryIsRefused) {
   temp_dir dir;
   write_file(dir / "corvane.dat", "Desk\n");
+  // A run refused before any lock, for the time a start and a refusal take here.
+  temp_dir elsewhere;
+  fs::create_directory(elsewhere / "pi.tst");
+  const run_result at_once = run_corvane(elsewhere.path(), long_run_input);
+  // The history's lock, held here, keeps the first run from its end, and so
+  // its own files locked, until the second has been refused.
+  const int held = ::open((dir / "corvane.dat").c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
   run_result first;
   std::thread run([&] { first = run_corvane(dir.path(), long_run_input); });
-  while (lines_of(read_file(dir / "pi.tst")).size() < 2) std::this_thread::sleep_for(20ms);
-  const run_result second = run_corvane(dir.path(), long_run_input);
+  const bool started = comes_in_time([&] { return lines_of(read_file(dir / "pi.tst")).size() >= 2; });
+  EXPECT_TRUE(started) << "the first run wrote no timing header";
+  run_options bounded;
+  bounded.wrapper = {"timeout", "120"};  // a second run that waited for the first would wait for ever
+  const run_result second = run_corvane(dir.path(), long_run_input, bounded);
+  ::close(held);
   run.join();
   expect_failure(second, " Error opening pi.tst", 1000, "corvane: another run is using pi.tst and pi.out in this directory");
   EXPECT_FALSE(computed(second));
-  EXPECT_LT(second.seconds, 1.0) << "refused at once";
+  EXPECT_LT(second.seconds, at_once.seconds + 1.0) << "refused at once";
   EXPECT_EQ(first.status, 0) << first.out << first.err;  // verified: its files were its own
   EXPECT_EQ(lines_of(read_file(dir / "corvane.dat")).size(), 2u);
 }
@@ -148,6 +188,7 @@ TEST(SurroundingsTest, ClosedStandardDescriptorsTakeNoFile) {
   {
     SCOPED_TRACE("standard output closed");
     temp_dir dir;
+    write_file(dir / "corvane.dat", "Desk\n");
     run_options options;
     options.wrapper = under_shell("exec \"$@\" >&-");
     const run_result r = run_corvane(dir.path(), "8\n", options);
@@ -178,6 +219,7 @@ TEST(SurroundingsTest, ClosedStandardDescriptorsTakeNoFile) {
 
 TEST(SurroundingsTest, ANonBlockingInputIsWaitedFor) {
   temp_dir dir;
+  write_file(dir / "corvane.dat", "Desk\n");
   run_options options;
   options.wrapper = under_shell(
       "(sleep 0.5; echo 8) | python3 -c 'import fcntl, os, sys; fcntl.fcntl(0, fcntl.F_SETFL, os.O_NONBLOCK); "
@@ -263,7 +305,11 @@ TEST(SurroundingsTest, AStoppedRunIsTold) {
   temp_dir dir;
   write_file(dir / "corvane.dat", "Desk\n");
   run_options options;
-  options.wrapper = under_shell("\"$@\" <&0 & pid=$!; sleep 0.7; kill -STOP $pid; sleep 3; kill -CONT $pid; wait $pid");
+  // Stopped once its timing header is written, just before the clock
+  // starts: 0.2 s on, the clock runs, and a long run computes for seconds.
+  options.wrapper = under_shell(
+      "\"$@\" <&0 & pid=$!; for ((i = 0; i < 1200; ++i)); do [[ $(wc -l 2>/dev/null <pi.tst) -ge 2 ]] && break; "
+      "sleep 0.05; done; sleep 0.2; kill -STOP $pid; sleep 3; kill -CONT $pid; wait $pid");
   const run_result r = run_corvane(dir.path(), long_run_input, options);
   ASSERT_EQ(r.status, 0) << r.out << r.err;
   const double seconds = recorded_duration(lines_of(read_file(dir / "pi.tst")));

@@ -49,6 +49,7 @@ TEST(VerificationEndToEndTest, ATerminalIsToldWhatWasVerified) {
   };
   for (const row& r : rows) {
     temp_dir dir;
+    write_file(dir / "corvane.dat", "Desk\n");  // a loaded machine may pass a second
     const std::string command = "cd '" + dir.path().string() + "' && script -qec \"echo " + std::to_string(r.digits) +
                                 " | " + CORVANE_EXECUTABLE + " >/dev/null\" typescript </dev/null >/dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0);
