@@ -17,7 +17,9 @@
  *                      the first write() to NAME, or fsync() of it, first
  *                      creates the file FAULT_PAUSED and then waits until
  *                      the file FAULT_RESUME exists (ten minutes at most):
- *                      a moment of the run that a test can look at
+ *                      a moment of the run that a test can look at; with
+ *                      FAULT_PAUSE_AFTER=N the pause comes right after the
+ *                      Nth write() to NAME instead
  */
 #define _GNU_SOURCE
 #include <dlfcn.h>
@@ -106,7 +108,16 @@ static void pause_once(void) {
 ssize_t write(int fd, const void* buffer, size_t size) {
   static ssize_t (*real_write)(int, const void*, size_t);
   if (!real_write) real_write = (ssize_t(*)(int, const void*, size_t))dlsym(RTLD_NEXT, "write");
-  if (names_file(fd, "FAULT_PAUSE_WRITE")) pause_once();
+  if (names_file(fd, "FAULT_PAUSE_WRITE")) {
+    static long writes = 0;
+    const char* after = getenv("FAULT_PAUSE_AFTER");
+    if (!after) pause_once();
+    else if (++writes == atol(after)) {
+      const ssize_t written = real_write(fd, buffer, size);
+      pause_once();
+      return written;
+    }
+  }
   if (names_file(fd, "FAULT_WRITE")) {
     errno = ENOSPC;
     return -1;
