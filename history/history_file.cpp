@@ -87,6 +87,25 @@ expected<history_file, history_failure> history_file::open(const char* path, con
   return history_file(path, *reading, *appending);
 }
 
+std::optional<std::string> history_file::unrecorded_reason(const char* path, int more_files) {
+  const auto reading = system::open_for_reading(path);
+  if (!reading) return "cannot be read (" + system::last_error() + ")";
+  std::optional<std::string> reason;
+  if (!system::is_regular(*reading)) {
+    reason = "is not a regular file";
+  } else if (const auto appending = system::open_for_appending(path); !appending) {
+    reason = "cannot be opened for writing (" + system::last_error() + ")";
+  } else {
+    if (const auto refusal = system::write_refusal(*appending))
+      reason = "cannot be written (" + *refusal + ")";
+    else if (!system::can_open_more(more_files))
+      reason = "cannot be opened beside the run's files (" + system::last_error() + ")";
+    system::close(*appending);
+  }
+  system::close(*reading);
+  return reason;
+}
+
 expected<history_name, history_failure> history_file::read_name() {
   // Read through the locked handle: on Windows a lock keeps out every other
   // handle, this process's own too.

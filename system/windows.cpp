@@ -170,6 +170,17 @@ std::optional<file> open_for_appending(const char* name) {
   return open_writable(name, GENERIC_READ | GENERIC_WRITE);
 }
 
+std::optional<std::string> write_refusal(file f) {
+  for (const auto& [refused, error] : write_refusals)
+    if (refused == handle_of(f)) {
+      saved_error = error;
+      return last_error();
+    }
+  return std::nullopt;
+}
+
+bool can_open_more(int) { return true; }  // a process's handles have no limit that a user sets
+
 std::ptrdiff_t read_some(file f, char* buffer, std::size_t size) {
   DWORD got = 0;
   const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
