@@ -245,6 +245,9 @@ std::ptrdiff_t read_at(file f, char* buffer, std::size_t size, std::uint64_t at)
 
 void keep_cut_short_reason() { saved_error = ERROR_HANDLE_EOF; }
 
+// The whole file, from byte 0 for 2^64 - 1 bytes: wine and Samba make it a
+// POSIX record lock from byte 0 to any end, which the Linux build's record
+// lock on the whole file meets.
 bool lock(file f) {
   OVERLAPPED whole{};
   return ::LockFileEx(handle_of(f), LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &whole) != 0 || failed(false);
