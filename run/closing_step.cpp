@@ -31,6 +31,16 @@ failure run_failure_of(const history_failure& f) {
   return run_failure(status_history_io, "Error reading/writing benchmark file.", f.reason);
 }
 
+std::optional<std::string> unrecorded_value_warning(int open_files) {
+  const std::string name = history_file_name;
+  const std::string not_recorded = ", so this run's benchmark value will not be recorded";
+  if (!system::file_exists(history_file_name))
+    return "corvane: " + name + " is missing" + not_recorded + "; start it with: corvane --environment > " + name;
+  if (const auto reason = history_file::unrecorded_reason(history_file_name, open_files))
+    return "corvane: " + name + " " + *reason + not_recorded;
+  return std::nullopt;
+}
+
 expected<void> update_history(const std::vector<system::named_file>& run_files, std::int32_t accepted_digits,
                               const measured_time& time, std::int32_t copies) {
   const float run_duration = time.seconds;
@@ -40,8 +50,15 @@ expected<void> update_history(const std::vector<system::named_file>& run_files, 
   }
   const float value = benchmark_value(accepted_digits, run_duration, copies);
   if (const auto warning = disturbed_clock_warning(time)) error_line(*warning);
-  auto file = history_file::open(history_file_name, tell_waiting, run_files);
-  if (!file) return run_failure_of(file.error());
+  // The standard streams first, as the first look at the files had them.
+  std::vector<system::named_file> files = system::standard_streams();
+  const std::size_t history_place = files.size();
+  files.insert(files.end(), run_files.begin(), run_files.end());
+  auto file = history_file::open(history_file_name, tell_waiting, files, history_place);
+  if (!file) {
+    for (const system::stream s : file.error().streams_of_the_file) keep_off(s);
+    return run_failure_of(file.error());
+  }
   const auto environment = file->read_name();
   if (!environment) return run_failure_of(environment.error());
   const history_name name = copies == 1 ? *environment : rate_name(*environment, copies);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,10 +18,17 @@ namespace corvane {
 // A failure of the history file is the run's, with its own status.  A run
 // of several copies records its rate value under the name marked " [N copies]".
 // The warning of a disturbed clock goes to standard error first.  A history
-// that turns out to be one of `run_files` (a link made while the run
-// computed) is refused before it is read or locked.
+// that turns out to be one of `run_files` or a standard stream (a link made
+// while the run computed) is refused before it is read or locked, and the
+// stream that it is gets no line more.
 expected<void> update_history(const std::vector<system::named_file>& run_files, std::int32_t accepted_digits,
                               const measured_time& time, std::int32_t copies = 1);
+
+// The line for standard error, before a run computes, when its value will
+// not be recorded: the history is missing, or the closing step would find
+// it unfit (see history_file::unrecorded_reason), beside the run's
+// `open_files` output files.
+std::optional<std::string> unrecorded_value_warning(int open_files);
 
 // The run's failure for a failure of the history file, with its status.
 failure run_failure_of(const history_failure& f);

@@ -49,6 +49,14 @@ std::optional<file> open_for_reading(const char* name);
 // reading alone when writing is refused.
 std::optional<file> open_for_appending(const char* name);
 
+// Why writing was refused to a file that open_record or open_for_appending
+// opened for reading alone; nothing when it was opened for writing.
+std::optional<std::string> write_refusal(file f);
+
+// Whether the process may open `count` more files now: on POSIX its limit
+// of open descriptors (ulimit -n) leaves room for them.
+bool can_open_more(int count);
+
 // Appends all of text at the end of a file opened for appending.
 bool append_all(file f, std::string_view text);
 

@@ -206,6 +206,17 @@ std::optional<file> open_for_appending(const char* name) {
   return open_writable(name, GENERIC_READ | GENERIC_WRITE);
 }
 
+std::optional<std::string> write_refusal(file f) {
+  for (const auto& [refused, error] : write_refusals)
+    if (refused == handle_of(f)) {
+      saved_error = error;
+      return last_error();
+    }
+  return std::nullopt;
+}
+
+bool can_open_more(int) { return true; }  // a process's handles have no limit that a user sets
+
 std::ptrdiff_t read_some(file f, char* buffer, std::size_t size) {
   DWORD got = 0;
   const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
@@ -270,6 +281,9 @@ std::ptrdiff_t read_at(file f, char* buffer, std::size_t size, std::uint64_t at)
 
 void keep_cut_short_reason() { saved_error = ERROR_HANDLE_EOF; }
 
+// The whole file, from byte 0 for 2^64 - 1 bytes: wine and Samba make it a
+// POSIX record lock from byte 0 to any end, which the Linux build's record
+// lock on the whole file meets.
 bool lock(file f) {
   OVERLAPPED whole{};
   return ::LockFileEx(handle_of(f), LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &whole) != 0 || failed(false);

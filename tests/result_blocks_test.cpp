@@ -62,7 +62,7 @@ TEST(ResultBlocksTest, PiBlockReadsBackAsItWasWritten) {
                              pi_block;
     EXPECT_EQ(pi_block_digits(file), printed_groups(pi, count)) << count << " words";
     EXPECT_EQ(pi_block_digits(pi_block), printed_groups(pi, count)) << count << " words";
-    EXPECT_EQ(pi_block_digits(file.substr(0, file.size() - pi_block.size())), "") << count << " words";
+    EXPECT_EQ(pi_block_digits(file.substr(0, file.size() - pi_block.size())), std::nullopt) << count << " words";
   }
 }
 

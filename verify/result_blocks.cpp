@@ -24,9 +24,9 @@ std::string digit_block(std::string_view prefix, const word* words, std::int32_t
   return block;
 }
 
-std::string pi_block_digits(std::string_view content) {
+std::optional<std::string> pi_block_digits(std::string_view content) {
   std::size_t start = content.starts_with(pi_block_prefix) ? 0 : content.find(std::string("\n").append(pi_block_prefix));
-  if (start == std::string_view::npos) return "";
+  if (start == std::string_view::npos) return std::nullopt;
   if (start != 0) ++start;
   std::string digits;
   for (const char c : content.substr(start + pi_block_prefix.size()))

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -28,7 +29,7 @@ std::string digit_block(std::string_view prefix, const word* words, std::int32_t
 
 // The groups of π's block in the content of "pi.out", from its prefix at the
 // start of a line to the end of the content, without the line ends and the
-// indents ("****" groups included); "" when no line starts with the prefix.
-std::string pi_block_digits(std::string_view content);
+// indents ("****" groups included); nothing when no line starts with the prefix.
+std::optional<std::string> pi_block_digits(std::string_view content);
 
 }  // namespace corvane

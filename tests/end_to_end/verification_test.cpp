@@ -2,6 +2,7 @@
 // wrong one ends the run with 950 before the history is touched.
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 
 #include "verify/verification.hpp"
 #include "tests/end_to_end/e2e.hpp"
@@ -100,6 +101,29 @@ TEST(VerificationEndToEndTest, AWrongResultNeverEntersTheHistory) {
     EXPECT_NE(kept, content);
     EXPECT_EQ(lines_of(read_file(dir / "pi.tst")).size(), 4u);
   }
+}
+
+// pi.out rewritten by another program while the run computes (a run of
+// another count in the same folder, which no lock kept out): the run names
+// no decimal that it never checked, but says the file is not its own.
+TEST(VerificationEndToEndTest, AResultFileRewrittenUnderTheRunIsNotItsOwn) {
+  temp_dir other;
+  write_file(other / "corvane.dat", "Desk\n");
+  ASSERT_EQ(run_corvane(other.path(), "8000\n").status, 0);
+  const std::string others = read_file(other / "pi.out");
+  temp_dir dir;
+  write_file(dir / "corvane.dat", "Desk\n");
+  // After the fifth write, the π block: the two arctangents, their empty lines, π.
+  const run_options options = held_run(dir, {"FAULT_PAUSE_WRITE=pi.out", "FAULT_PAUSE_AFTER=5"});
+  run_result result;
+  std::thread run([&] { result = run_corvane(dir.path(), "16000\n", options); });
+  EXPECT_TRUE(wait_until_held(dir));
+  write_file(dir / "pi.out", others);
+  release_run(dir);
+  run.join();
+  expect_failure(result, " Verification failed: pi.out is not this run's: its pi block holds 8000 decimals, not 16000.",
+                 950);
+  EXPECT_EQ(read_file(dir / "corvane.dat"), "Desk\n");
 }
 
 }  // namespace
