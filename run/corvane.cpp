@@ -9,6 +9,7 @@
 #include "run/help_text.hpp"
 #include "run/run_flow.hpp"
 #include "system/build_info.hpp"
+#include "system/program_entry.hpp"
 #include "system/system.hpp"
 #include "text/console.hpp"
 
@@ -52,17 +53,4 @@ int run_program(const std::vector<std::string_view>& arguments) {
 }  // namespace
 }  // namespace corvane
 
-#if defined(_WIN32)
-int wmain(int argc, wchar_t** argv) {
-  corvane::system::prepare_process();
-  const std::vector<std::string> held = corvane::system::utf8_arguments(argc, argv);
-  const std::vector<std::string_view> arguments(held.begin() + (argc > 0 ? 1 : 0), held.end());
-  return corvane::run_program(arguments);
-}
-#else
-int main(int argc, char** argv) {
-  corvane::system::prepare_process();
-  const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-  return corvane::run_program(arguments);
-}
-#endif
+CORVANE_PROGRAM_ENTRY(corvane::run_program)

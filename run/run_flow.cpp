@@ -4,6 +4,7 @@
 #include "run/dialogue.hpp"
 #include "history/history_file.hpp"
 #include "rules/count_reader.hpp"
+#include "run/closing_step.hpp"
 #include "rules/run_script.hpp"
 #include "run/copies.hpp"
 #include "run/run_steps.hpp"
