@@ -188,7 +188,7 @@ std::vector<std::string> spread_notes(const std::vector<environment_row>& sectio
 std::string report_table(const std::vector<environment_row>& rows, int columns) {
   const sections s = split(rows);
   std::size_t name_width = std::string_view("environment").size();
-  for (const environment_row& row : rows) name_width = std::max(name_width, display_width(terminal_text(row.name)));
+  for (const environment_row& row : rows) name_width = std::max(name_width, display_width(table_cell_text(row.name)));
   const char* headings[] = {"runs", "best", "median", "last", "spread", "relative", "per copy", "vs one copy"};
   constexpr int shared = 6, all = 8;
   std::size_t widths[all];
@@ -216,14 +216,14 @@ std::string report_table(const std::vector<environment_row>& rows, int columns) 
     for (int i = 0; i < shown; ++i) text += "  " + right(headings[i], widths[i]);
     text += '\n';
     for (const environment_row& row : section_rows) {
-      text += left(terminal_text(row.name), name_width);
+      text += left(table_cell_text(row.name), name_width);
       const std::vector<std::string> cells = cells_of(row);
       for (int i = 0; i < shown; ++i) text += "  " + right(cells[static_cast<std::size_t>(i)], widths[i]);
       if (bar_width > 0 && row.relative) text += "  " + relative_bar(row.relative, bar_width);
       text += '\n';
     }
     for (const auto& [a, b] : close_pairs(section_rows))
-      text += spread_note(terminal_text(a->name), terminal_text(b->name)) + '\n';
+      text += spread_note(table_cell_text(a->name), table_cell_text(b->name)) + '\n';
   };
   section(s.single, single_heading, shared);
   section(s.rate, rate_heading, all);
@@ -338,7 +338,7 @@ std::string svg_chart(const std::vector<environment_row>& rows) {
 
 std::string no_results_line(const std::vector<std::string>& files) {
   std::string names;
-  for (std::size_t i = 0; i < files.size(); ++i) names += (i ? ", " : "") + files[i];
+  for (std::size_t i = 0; i < files.size(); ++i) names += (i ? ", " : "") + terminal_text(files[i]);
   return "No benchmark results in " + names + ".";
 }
 

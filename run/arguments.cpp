@@ -30,7 +30,7 @@ const option options[] = {{"help", no_argument, nullptr, key_help},
                           {"environment", no_argument, nullptr, key_environment},
                           {nullptr, 0, nullptr, 0}};
 
-failure refused(const std::string& why) { return refusal(status_usage, "corvane: " + why + "; see 'corvane --help'"); }
+failure refused(const std::string& why) { return refusal(status_usage, why + "; see 'corvane --help'"); }
 
 failure refused_argument(std::string_view argument) {
   const bool option = argument.starts_with("-");

@@ -17,7 +17,7 @@ constexpr float value_per_digit_squared = 0.0006f;
 
 void tell_waiting() {
   if (error_is_terminal())
-    error_line("corvane: waiting for another run to finish with " + std::string(history_file_name));
+    error_message("waiting for another run to finish with " + std::string(history_file_name));
 }
 
 }  // namespace
@@ -59,7 +59,7 @@ expected<void> update_history(const std::vector<system::named_file>& run_files, 
   }
   const float value =
       copies == 1 ? benchmark_value(accepted_digits, run_duration) : rate_value(copies, accepted_digits, run_duration);
-  if (const auto warning = disturbed_clock_warning(time)) error_line(*warning);
+  if (const auto warning = disturbed_clock_warning(time)) error_message(*warning);
   auto file = history_file::open(history_file_name, tell_waiting, run_files);
   if (!file) return run_failure_of(file.error());
   const auto environment = file->read_name();

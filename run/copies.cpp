@@ -179,12 +179,12 @@ std::string copy_difference_text(std::int32_t copy, const char* value, std::int3
 }
 
 std::string copies_memory_reason(std::int32_t copy, std::int32_t copies) {
-  return "corvane: the memory for copy " + std::to_string(copy) + " of " + std::to_string(copies) +
+  return "the memory for copy " + std::to_string(copy) + " of " + std::to_string(copies) +
          " cannot be had; this process's limits hold the numbers of " + std::to_string(copy - 1) + " copies";
 }
 
 std::string copies_thread_reason(std::int32_t copy, std::int32_t copies, std::string_view why) {
-  return "corvane: the thread of copy " + std::to_string(copy) + " of " + std::to_string(copies) +
+  return "the thread of copy " + std::to_string(copy) + " of " + std::to_string(copies) +
          " cannot be started (" + std::string(why) + "); this process's limits let " + std::to_string(copy - 1) +
          " copies start";
 }

@@ -7,6 +7,7 @@
 #include "run/exit_status.hpp"
 #include "run/help_text.hpp"
 #include "run/run_flow.hpp"
+#include "system/notice.hpp"
 #include "system/system.hpp"
 #include "text/console.hpp"
 
@@ -17,7 +18,7 @@ namespace {
 expected<void> carry_out(const run_request& request) {
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
   // Refused before the dialogue, as an argument is: there is nothing to run copies on.
-  if (request.copies != 1) return refusal(status_usage, "corvane: this WebAssembly build has no threads, so it runs no copies");
+  if (request.copies != 1) return refusal(status_usage, "this WebAssembly build has no threads, so it runs no copies");
 #endif
   return run_benchmark(request);
 }
@@ -41,6 +42,7 @@ expected<void> carry_out(version_request) {
 // The one place the process ends: every failure comes back here as a value.
 int main(int argc, char** argv) {
   corvane::system::prepare_process();
+  corvane::system::tell_notices_to(corvane::error_message);
   const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   const auto command = corvane::read_command(arguments);
   if (!command) return corvane::end_with(command.error());

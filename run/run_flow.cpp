@@ -77,7 +77,7 @@ expected<void> run_benchmark(const run_request& request) {
   console_line(free_form({counts.accepted_digits, " has been accepted."}));
   // The run still ends with 1002 after its work, but the user knows now.
   if (!system::file_exists(history_file_name))
-    error_line("corvane: " + std::string(history_file_name) +
+    error_message(std::string(history_file_name) +
                " is missing, so this run's benchmark value will not be recorded; start it with: "
                "corvane --environment > " + history_file_name);
   if (request.copies != 1) return run_copies(counts, request.copies, show_progress);

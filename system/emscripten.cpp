@@ -13,6 +13,7 @@
 #include <string>
 
 #include "system/failure_reason.hpp"
+#include "system/notice.hpp"
 #include "system/system.hpp"
 
 namespace corvane::system {
@@ -101,7 +102,7 @@ bool no_lock_told = false;
 bool locked(int result) {
   if (result == -2) {
     if (!no_lock_told)
-      write_text(stream::error, "corvane: no flock command here, so files are not locked against other runs\n");
+      notice("no flock command here, so files are not locked against other runs");
     no_lock_told = true;
     return true;
   }

@@ -13,7 +13,7 @@ std::optional<std::pair<std::size_t, std::size_t>> first_shared_file(const std::
 }
 
 std::string one_file_line(const named_file& first, const named_file& second) {
-  return "corvane: " + first.name + " and " + second.name + " are one file";
+  return first.name + " and " + second.name + " are one file";
 }
 
 namespace {

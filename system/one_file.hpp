@@ -23,7 +23,7 @@ struct named_file {
 // be: their places, the earlier first.
 std::optional<std::pair<std::size_t, std::size_t>> first_shared_file(const std::vector<named_file>& files);
 
-// "corvane: corvane.dat and pi.out are one file".
+// "corvane.dat and pi.out are one file", a message.
 std::string one_file_line(const named_file& first, const named_file& second);
 
 // Standard output and standard error, as regular files, which the console

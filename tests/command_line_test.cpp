@@ -84,7 +84,7 @@ TEST(CommandLineTest, ArgumentsThatAreNotUnderstoodAreRefusedWithTheirReason) {
     const expected<command> read = read_command(r.arguments);
     ASSERT_FALSE(read);
     EXPECT_EQ(read.error().code, status_usage);
-    EXPECT_EQ(read.error().reason, "corvane: " + std::string(r.reason) + "; see 'corvane --help'");
+    EXPECT_EQ(read.error().reason, std::string(r.reason) + "; see 'corvane --help'");
     EXPECT_EQ(read.error().message, "") << "a refusal has no console line";
   }
 }

@@ -472,6 +472,38 @@ TEST(ReportTest, EnvironmentNames) {
   }
 }
 
+// What /proc/cpuinfo, /etc/os-release or the registry say may hold any
+// byte; the name goes into a history and onto every terminal that shows it.
+TEST(ReportTest, EnvironmentNamesHoldNoControlCharacter) {
+  struct row {
+    system::environment_facts facts;
+    std::string compiler;
+    std::string name;
+  };
+  const std::string fffd = "\xEF\xBF\xBD";
+  const row rows[] = {
+      {{"Debian\x1b]0;pwned\x07 12", "AMD\tEPYC\x1b[31m", 0, 0}, "gcc 12", "Debian ]0;pwned  12 gcc 12 @ AMD EPYC [31m"},
+      {{std::string("Deb\0ian", 7), "Xeon\x7f\xC2\x9B" "2J", 0, 0}, "gcc\r\n12", "Deb ian gcc  12 @ Xeon 2J"},
+      {{"Debian 12", "B\xFCro \xE2\x80\xAEPC", 0, 0}, "gcc 12", "Debian 12 gcc 12 @ B" + fffd + "ro " + fffd + "PC"},
+      // Cut at 50 bytes, never inside a character.
+      {{"", "\xCE\xA9\xCE\xA9\xCE\xA9\xCE\xA9\xCE\xA9\xCE\xA9\xCE\xA9\xCE\xA9\xCE\xA9\xCE\xA9\xCE\xA9\xCE\xA9"
+             "\xCE\xA9\xCE\xA9\xCE\xA9\xCE\xA9\xCE\xA9\xCE\xA9\xCE\xA9\xCE\xA9\xCE\xA9\xCE\xA9\xCE\xA9\xCE\xA9",
+        0, 0},
+       "gcc", "gcc @ \xCE\xA9\xCE\xA9\xCE\xA9\xCE\xA9\xCE\xA9\xCE\xA9\xCE\xA9\xCE\xA9\xCE\xA9\xCE\xA9\xCE\xA9"
+              "\xCE\xA9\xCE\xA9\xCE\xA9\xCE\xA9\xCE\xA9\xCE\xA9\xCE\xA9\xCE\xA9\xCE\xA9\xCE\xA9\xCE\xA9"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(testing::PrintToString(r.facts.processor));
+    const std::string name = environment_name(r.facts, r.compiler);
+    EXPECT_EQ(name, r.name);
+    for (const char c : name) {
+      const auto byte = static_cast<unsigned char>(c);
+      EXPECT_FALSE(byte < 0x20 || byte == 0x7F) << "a control byte";
+    }
+    EXPECT_EQ(name.find("\xC2\x9B"), std::string::npos) << "a C1 control";
+  }
+}
+
 TEST(ReportTest, FactsFromLinuxFiles) {
   EXPECT_EQ(system::system_of_os_release("PRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\nNAME=\"Debian GNU/Linux\"\n"
                                          "VERSION_ID=\"12\"\n"),

@@ -85,7 +85,7 @@ TEST(SystemTest, TheFirstTwoNamesOfOneFile) {
     SCOPED_TRACE(r.situation);
     EXPECT_EQ(first_shared_file(r.files), r.shared);
   }
-  EXPECT_EQ(one_file_line({"corvane.dat", a}, {"pi.out", a}), "corvane: corvane.dat and pi.out are one file");
+  EXPECT_EQ(one_file_line({"corvane.dat", a}, {"pi.out", a}), "corvane.dat and pi.out are one file");
 }
 
 // A file has one identity under each of its names and through each open

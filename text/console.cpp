@@ -1,11 +1,16 @@
 #include "text/console.hpp"
 
+#include <algorithm>
 #include <string>
 
 #include "system/system.hpp"
+#include "text/terminal_text.hpp"
 
 namespace corvane {
 namespace {
+
+// The one place that names the program on a message.
+constexpr std::string_view program_name = "corvane";
 
 bool status_shown = false;
 bool output_kept_off = false, error_kept_off = false;
@@ -35,10 +40,21 @@ void console_line(std::string_view text) {
   write_output(std::string(text) + '\n');
 }
 
-void error_line(std::string_view text) {
+std::string message_line(std::string_view text) {
+  std::string lines;
+  for (std::size_t start = 0;;) {
+    const std::size_t end = std::min(text.find('\n', start), text.size());
+    lines += std::string(program_name) + ": " + terminal_text(text.substr(start, end - start));
+    if (end == text.size()) return lines;
+    lines += '\n';
+    start = end + 1;
+  }
+}
+
+void error_message(std::string_view text) {
   clear_status();
   if (error_kept_off) return;
-  system::write_text(system::stream::error, std::string(text) + '\n');
+  system::write_text(system::stream::error, message_line(text) + '\n');
 }
 
 void console_status(std::string_view text) {

@@ -18,8 +18,16 @@ void console_line(std::string_view text);
 // Writes text without a line end (the prompt).
 void console_text(std::string_view text);
 
-// Writes one line to standard error.
-void error_line(std::string_view text);
+// The program's messages on standard error: the program's name, ": ", and
+// the text, which may carry names from outside (a path, an argument, a
+// system's reason) and so reaches the terminal only by the terminal rule
+// (text/terminal_text.hpp).  The text says what happened, without the name:
+// "cannot read 'old.dat': No such file or directory".  Text of two lines
+// (a failure and what it left) gives two messages, each with the name.
+std::string message_line(std::string_view text);
+
+// Writes message_line(text) and a line end to standard error.
+void error_message(std::string_view text);
 
 // Shows text as the self-updating status line on standard error, in place
 // of the one shown before.
