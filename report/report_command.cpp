@@ -101,7 +101,7 @@ expected<void> report(const report_request& request) {
     case report_request::markdown: console_text(markdown_report(rows)); break;
     case report_request::table:
       console_text(report_table(
-          rows, system::is_terminal(system::stream::output) ? table_columns(system::terminal_columns(), std::getenv("COLUMNS")) : 0));
+          rows, system::is_terminal(system::stream::output) ? table_columns(system::terminal_columns(system::stream::output), std::getenv("COLUMNS")) : 0));
       break;
   }
   return {};

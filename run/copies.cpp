@@ -135,8 +135,8 @@ class coordinator {
         const std::uint32_t pairs = slowest->pairs.load(std::memory_order_relaxed);
         const std::uint32_t done = slowest->pairs_done.load(std::memory_order_relaxed);
         if (pairs > 0 && done < pairs)
-          console_status(progress_text(series_scenes[static_cast<int>(slowest_share)].arctan.denominator, done, pairs,
-                                       std::chrono::duration<double>(clock_type::now() - since).count()));
+          show_progress(series_scenes[static_cast<int>(slowest_share)].arctan.denominator, done, pairs,
+                        std::chrono::duration<double>(clock_type::now() - since).count());
       }
     }
   }

@@ -70,7 +70,10 @@ EM_JS(int, node_parallelism, (), {
   return os.availableParallelism ? os.availableParallelism() : os.cpus().length;
 });
 
-EM_JS(int, node_columns, (), { return process.stdout.isTTY && process.stdout.columns ? process.stdout.columns : 0; });
+EM_JS(int, node_columns, (int error), {
+  const s = error ? process.stderr : process.stdout;
+  return s.isTTY && s.columns ? s.columns : 0;
+});
 
 // A text of Node's in memory of malloc's, which the caller frees.
 EM_JS(char*, node_fact, (int which), {
@@ -144,7 +147,7 @@ std::vector<int> usable_processors() {
 
 bool bind_this_thread(int) { return false; }
 
-int terminal_columns() { return node_columns(); }
+int terminal_columns(stream s) { return node_columns(s == stream::error ? 1 : 0); }
 
 environment_facts environment_facts_now() {
   environment_facts facts;
