@@ -32,9 +32,11 @@ const option options[] = {{"help", no_argument, nullptr, key_help},
 
 failure refused(const std::string& why) { return refusal(status_usage, why + "; see 'corvane --help'"); }
 
+failure refused_option(std::string_view option) { return refused("unknown option '" + std::string(option) + "'"); }
+
+// An argument after the options (or after "--"), however it starts.
 failure refused_argument(std::string_view argument) {
-  const bool option = argument.starts_with("-");
-  return refused((option ? "unknown option '" : "unexpected argument '") + std::string(argument) + "'");
+  return refused("unexpected argument '" + std::string(argument) + "'");
 }
 
 // The copies of `--copies TEXT`: 1..max_copies, or 0 for "all"; nothing for
@@ -54,7 +56,7 @@ std::optional<std::int32_t> copies_value(std::string_view text) {
 std::optional<failure> shortened_name(char* const* argv, int which) {
   const bool value_apart = options[which].has_arg == required_argument && optarg == argv[optind - 1];
   const std::string_view given = argv[optind - (value_apart ? 2 : 1)];
-  if (given.substr(0, given.find('=')) != "--" + std::string(options[which].name)) return refused_argument(given);
+  if (given.substr(0, given.find('=')) != "--" + std::string(options[which].name)) return refused_option(given);
   return std::nullopt;
 }
 
@@ -82,7 +84,7 @@ class reading {
                          value + "'");
         return std::nullopt;
       case ':': return refused("option '" + std::string(word) + "' needs a value");
-      default: return refused_argument(optopt ? std::string{'-', static_cast<char>(optopt)} : std::string(word));
+      default: return refused_option(optopt ? std::string{'-', static_cast<char>(optopt)} : std::string(word));
     }
   }
 

@@ -170,7 +170,7 @@ std::string copy_durations_line(float fastest, float slowest) {
 std::string copies_line(std::int32_t copies, std::int32_t processors) {
   if (copies == 1) return free_form({copies, " copy runs on a processor of its own."});
   if (copies <= processors) return free_form({copies, " copies run at once, each on a processor of its own."});
-  return free_form({copies, " copies run at once and share", processors, " processors."});
+  return free_form({copies, " copies run at once and share", processors, processors == 1 ? " processor." : " processors."});
 }
 
 std::string copy_difference_text(std::int32_t copy, const char* value, std::int32_t word) {
@@ -180,7 +180,7 @@ std::string copy_difference_text(std::int32_t copy, const char* value, std::int3
 
 std::string copies_memory_reason(std::int32_t copy, std::int32_t copies) {
   return "the memory for copy " + std::to_string(copy) + " of " + std::to_string(copies) +
-         " cannot be had; this process's limits hold the numbers of " + std::to_string(copy - 1) + " copies";
+         " cannot be had; this process's limits let about " + std::to_string(copy - 1) + " copies start";
 }
 
 std::string copies_thread_reason(std::int32_t copy, std::int32_t copies, std::string_view why) {

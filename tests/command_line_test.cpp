@@ -75,6 +75,11 @@ TEST(CommandLineTest, ArgumentsThatAreNotUnderstoodAreRefusedWithTheirReason) {
       {{"--copies", "2", "--help"}, "--copies and --help cannot go together"},
       {{"--help", "x"}, "unexpected argument 'x'"},
       {{"--", "x"}, "unexpected argument 'x'"},
+      // After "--" nothing is an option, whatever it looks like.
+      {{"--", "--report"}, "unexpected argument '--report'"},
+      {{"--", "-x"}, "unexpected argument '-x'"},
+      {{"--help", "--", "--version"}, "unexpected argument '--version'"},
+      {{"-"}, "unexpected argument '-'"},
       {{"--env"}, "unknown option '--env'"},
       {{"--report", "--char", "c.svg"}, "unknown option '--char'"},
       {{"--report", "--char=c.svg"}, "unknown option '--char=c.svg'"},
