@@ -86,9 +86,9 @@ class tmux_window {
   bool started() const { return started_; }
 
   // The screen once the command has ended and tmux has drawn all of it,
-  // each line wrapped by the window joined again; "" after five minutes.
+  // each line wrapped by the window joined again; "" after three minutes.
   std::string screen_after_end(const temp_dir& dir) const {
-    for (int poll = 0; poll < 6000; ++poll) {
+    for (int poll = 0; poll < 3600; ++poll) {
       if (std::system((tmux_ + "capture-pane -p -J -t run > screen 2>/dev/null").c_str()) == 0 && read_file(dir / "screen").find("\nended\n") != std::string::npos) return read_file(dir / "screen");
       run_here("sleep 0.05");
     }
@@ -123,11 +123,11 @@ TEST(TerminalProgressTest, NoRowOfTheStatusLineStaysOnANarrowTerminal) {
     temp_dir dir;
     write_file(dir / "corvane.dat", "Desk\n");
     const tmux_window window(dir, columns,
-                             "echo " + std::to_string(long_run_digits) + " | timeout 300 " + CORVANE_EXECUTABLE +
+                             "echo " + std::to_string(long_run_digits) + " | timeout 170 " + CORVANE_EXECUTABLE +
                                  " > console.txt; echo \\$? > status");
     ASSERT_TRUE(window.started());
     const std::string screen = window.screen_after_end(dir);
-    ASSERT_NE(screen, "") << "the run did not end within five minutes";
+    ASSERT_NE(screen, "") << "the run did not end within three minutes";
     EXPECT_EQ(read_file(dir / "status"), "0\n");
 
     const std::vector<std::string> drawn = status_lines(read_file(dir / "sent"));
