@@ -27,16 +27,16 @@ TIMEOUT = 300
 NAME = "B\u00fcro-PC \u2013 wine"
 
 
-def run_in_console(command, directory, answers):
-    """Runs command in a console; types each answer after each prompt.
-    Returns the bytes the terminal received and the exit status."""
+def run_in_console(command, directory, answers, columns=200):
+    """Runs command in a console of `columns`; types each answer after each
+    prompt.  Returns the bytes the terminal received and the exit status."""
     pid, fd = pty.fork()
     if pid == 0:
         import fcntl
         import termios
         import tty
         tty.setraw(0)
-        fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", 50, 200, 0, 0))
+        fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", 50, columns, 0, 0))
         os.chdir(directory)
         os.execvpe(command[0], command, dict(os.environ, WINEDEBUG="-all", TERM="xterm"))
     received, typed, started = b"", 0, time.monotonic()
@@ -131,6 +131,20 @@ def main():
     appended = history_lines[1] if len(history_lines) > 1 else ""
     check(appended.startswith(NAME) and len(appended.encode("utf-8")) == 66,
           "the history line is appended under the name, 66 bytes")
+
+    # A narrow console, in which the prompt still fits on its row: the status
+    # line drops what does not fit, so that it never wraps into a row that
+    # its next redraw cannot clear.
+    with tempfile.TemporaryDirectory() as directory:
+        with open(os.path.join(directory, "corvane.dat"), "w", encoding="utf-8", newline="") as history:
+            history.write("Narrow\r\n")
+        received, status = run_in_console(wine + [exe], directory, [str(DIGITS)], columns=60)
+    raw = received.decode("utf-8", errors="replace")
+    check(status == 0, f"the run in 60 columns ends with status 0 (got {status})")
+    check(re.search(r"arctg\(1/5\): \d+%, [\d.]+ s elapsed, about [\d.]+ s left", raw) is not None
+          and "term pairs" not in raw, "in 60 columns the status line is shortened to fit")
+    check(not any(re.search(r"arctg\(1/\d+\): \d", line) for line in screen_lines(received)),
+          "in 60 columns no status line is left")
 
     print(f"{len(failures)} failed")
     return 1 if failures else 0
