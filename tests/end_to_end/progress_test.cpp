@@ -67,14 +67,14 @@ TEST(TerminalProgressTest, ATerminalShowsTheStatusLineAndKeepsEveryConsoleLine) 
   EXPECT_EQ(shown, timeless(piped.out));
 }
 
-// A tmux server of its own, on a socket named for the test's directory,
+// A tmux server of its own, on a socket in the test's directory,
 // with a window of `columns` that runs `command` there once the test has
 // started to record what the window is sent.
 class tmux_window {
  public:
   tmux_window(const temp_dir& dir, int columns, const std::string& command)
-      : tmux_("cd '" + dir.path().string() + "' && timeout 30 tmux -f /dev/null -L corvane-" +
-              dir.path().filename().string() + " ") {
+      : tmux_("cd '" + dir.path().string() + "' && timeout 30 tmux -f /dev/null -S '" + (dir / "tmux.socket").string() +
+              "' ") {
     started_ = run("new-session -d -s run -x " + std::to_string(columns) + " -y 60 \"while [ ! -e go ]; do sleep 0.05; "
                    "done; " + command + "; echo; echo ended; exec cat\" && " + tmux_ +
                    "pipe-pane -t run -o 'cat > sent' && touch go");
