@@ -26,14 +26,14 @@ void lock_waiting(system::file file, const std::function<void()>& waiting) {
 // The failure of an open: why the system refused, or that the file is of
 // the wrong kind.
 history_failure open_failure(history_failure::kind step, const char* path, bool opened) {
-  return {step, "corvane: " + std::string(path) + (opened ? " is not a regular file" : ": " + system::last_error())};
+  return {step, std::string(path) + (opened ? " is not a regular file" : ": " + system::last_error())};
 }
 
 // The line for standard error after a failed append that could not be cut
 // back: why, and what stays of the line in the file.
 std::string leftover_text(const char* path, const std::string& cut_back_error,
                           const std::optional<std::string>& line_end_error) {
-  const std::string text = "corvane: the failed append could not be cut back (" + cut_back_error + ")";
+  const std::string text = "the failed append could not be cut back (" + cut_back_error + ")";
   if (line_end_error)
     return text + " nor its line ended (" + *line_end_error + "); its part of a line stays at the end of " + path +
            ", and no later run takes it for the name";
@@ -53,7 +53,7 @@ std::string history_file::end_leftover_line(const history_name& name) {
 }
 
 history_failure history_file::failure(history_failure::kind step, std::string_view verb, std::string_view rest) const {
-  return {step, "corvane: cannot " + std::string(verb) + " " + path_ + std::string(rest) + ": " + system::last_error()};
+  return {step, "cannot " + std::string(verb) + " " + path_ + std::string(rest) + ": " + system::last_error()};
 }
 
 expected<history_file, history_failure> history_file::open(const char* path, const std::function<void()>& waiting,

@@ -79,7 +79,7 @@ class history_file {
   // line for standard error that tells what stays.
   std::string end_leftover_line(const history_name& name);
 
-  // "corvane: cannot VERB corvane.dat REST: " and the system's reason.
+  // "cannot VERB corvane.dat REST: " and the system's reason.
   history_failure failure(history_failure::kind step, std::string_view verb, std::string_view rest = "") const;
 
   const char* path_;

@@ -16,4 +16,8 @@ int code_point_columns(char32_t c);
 // one column of the U+FFFD that stands for it.
 std::size_t display_width(std::string_view text);
 
+// The longest start of UTF-8 text that takes at most `columns`, cut between
+// characters; the marks of no width after its last character stay with it.
+std::string_view cut_to_width(std::string_view text, std::size_t columns);
+
 }  // namespace corvane

@@ -5,6 +5,7 @@
 
 #include "history/line_layout.hpp"
 #include "system/build_info.hpp"
+#include "text/terminal_text.hpp"
 
 namespace corvane {
 namespace {
@@ -55,9 +56,22 @@ std::string clean_processor(std::string_view model) {
   return joined(words);
 }
 
+// The longest start of a UTF-8 text that fits into `bytes`, cut between characters.
+std::string cut_at_character(std::string_view text, std::size_t bytes) {
+  if (text.size() <= bytes) return std::string(text);
+  while (bytes > 0 && (static_cast<unsigned char>(text[bytes]) & 0xC0) == 0x80) --bytes;
+  return std::string(text.substr(0, bytes));
+}
+
 }  // namespace
 
-std::string environment_name(const system::environment_facts& facts, std::string_view compiler) {
+std::string environment_name(const system::environment_facts& raw_facts, std::string_view raw_compiler) {
+  // The name goes into a history, which the report and every run show on a
+  // terminal; what the machine says may hold any byte.
+  system::environment_facts facts = raw_facts;
+  facts.system = control_free_text(raw_facts.system);
+  facts.processor = control_free_text(raw_facts.processor);
+  const std::string compiler = control_free_text(raw_compiler);
   const std::string processor = clean_processor(facts.processor);
   const std::string threads = facts.logical_processors > 0 ? std::to_string(facts.logical_processors) + " threads" : "";
   const long gb = std::lround(facts.memory_gb);
@@ -68,12 +82,12 @@ std::string environment_name(const system::environment_facts& facts, std::string
   const std::string short_compiler = major_version(compiler);
 
   const std::vector<std::string> candidates = {
-      joined({facts.system, std::string(compiler), "@", processor, threads, memory}),
-      joined({facts.system, std::string(compiler), "@", processor, threads}),
-      joined({facts.system, std::string(compiler), "@", processor}),
-      joined({system_version, std::string(compiler), "@", processor}),
-      joined({system_name, std::string(compiler), "@", processor}),
-      joined({std::string(compiler), "@", processor}),
+      joined({facts.system, compiler, "@", processor, threads, memory}),
+      joined({facts.system, compiler, "@", processor, threads}),
+      joined({facts.system, compiler, "@", processor}),
+      joined({system_version, compiler, "@", processor}),
+      joined({system_name, compiler, "@", processor}),
+      joined({compiler, "@", processor}),
       joined({short_compiler, "@", processor}),
   };
   for (const std::string& name : candidates)
@@ -84,7 +98,7 @@ std::string environment_name(const system::environment_facts& facts, std::string
     if (name.size() + 1 + word.size() > longest) break;
     name += " " + word;
   }
-  if (name.size() == short_compiler.size() + 2) name = (name + " " + processor).substr(0, longest);
+  if (name.size() == short_compiler.size() + 2) name = cut_at_character(name + " " + processor, longest);
   return name;
 }
 

@@ -10,7 +10,8 @@
 
 namespace corvane {
 
-// The name in at most 50 characters: when the whole is too long, the least
+// The name in at most 50 bytes, without a control character, whatever
+// bytes the facts hold (a control stands as a blank): when the whole is too long, the least
 // telling parts go first (the memory, the processor count, the system's
 // version, the system, the compiler's minor version), and the processor is
 // cut last.

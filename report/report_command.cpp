@@ -33,7 +33,7 @@ failure one_file_refusal(status code, const std::vector<system::named_file>& fil
 expected<void> read_history(const std::string& path, history_summary& summary,
                             std::vector<system::named_file>& files) {
   auto refused = [&](const std::string& reason) {
-    return refusal(status_open_history, "corvane: cannot read '" + path + "': " + reason);
+    return refusal(status_open_history, "cannot read '" + path + "': " + reason);
   };
   const auto file = system::open_for_reading(path.c_str());
   if (!file) return refused(system::last_error());
@@ -63,7 +63,7 @@ expected<void> read_history(const std::string& path, history_summary& summary,
 // and the standard streams), or is refused before a byte is written.
 expected<void> write_chart(const std::string& path, const std::string& svg, std::vector<system::named_file> read) {
   auto refused = [&](const std::string& reason) {
-    return refusal(status_write_error, "corvane: cannot write '" + path + "': " + reason);
+    return refusal(status_write_error, "cannot write '" + path + "': " + reason);
   };
   const auto chart = system::open_record(path.c_str());
   if (!chart) return refused(system::last_error());
@@ -101,7 +101,7 @@ expected<void> report(const report_request& request) {
     case report_request::markdown: console_text(markdown_report(rows)); break;
     case report_request::table:
       console_text(report_table(
-          rows, system::is_terminal(system::stream::output) ? table_columns(system::terminal_columns(), std::getenv("COLUMNS")) : 0));
+          rows, system::is_terminal(system::stream::output) ? table_columns(system::terminal_columns(system::stream::output), std::getenv("COLUMNS")) : 0));
       break;
   }
   return {};
@@ -115,7 +115,7 @@ expected<void> run_report(const report_request& request) {
   try {
     return report(request);
   } catch (const std::bad_alloc&) {
-    return refusal(status_history_io, "corvane: not enough memory for the report of these histories");
+    return refusal(status_history_io, "not enough memory for the report of these histories");
   }
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <utility>
 
+#include "history/line_layout.hpp"
 #include "report/display_width.hpp"
 #include "text/terminal_text.hpp"
 
@@ -61,10 +62,11 @@ std::string csv_field(std::string_view text) {
 
 // Text that Markdown shows as it stands: every character that starts or
 // ends inline markup (emphasis, strikethrough, code, links and images, raw
-// HTML, entities, a cell's end) gets a backslash, and so do the ':' of a
+// HTML, entities, a cell's end, the '$' of a formula) gets a backslash, and so do the ':' of a
 // URL and the '.' after "www" that would make an autolink.  An address is
 // found after the escapes are gone, so an empty comment, which shows as
-// nothing, parts its '@' from the domain.  At the start of a line the marks
+// nothing, parts its '@' from the domain, and the "GH" of "GH-123" from
+// its number.  At the start of a line the marks
 // of a block (a heading, a list, a quote) get a backslash too.
 std::string markdown_text(std::string_view raw, bool line_start) {
   const std::string text = terminal_text(raw);
@@ -84,7 +86,11 @@ std::string markdown_text(std::string_view raw, bool line_start) {
     const char c = text[i];
     const bool www = c == '.' && i >= 3 && (text[i - 3] | 0x20) == 'w' && (text[i - 2] | 0x20) == 'w' &&
                      (text[i - 1] | 0x20) == 'w';
-    if (www || std::string_view("\\`*_[]()!~<>&|#:").find(c) != std::string_view::npos) out += '\\';
+    if (www || std::string_view("\\`*_[]()!~<>&|#:$").find(c) != std::string_view::npos) out += '\\';
+    // "GH-123" links to an issue on a common host: an empty comment parts it.
+    const bool reference = c == '-' && i >= 2 && (text[i - 2] | 0x20) == 'g' && (text[i - 1] | 0x20) == 'h' &&
+                           i + 1 < text.size() && text[i + 1] >= '0' && text[i + 1] <= '9';
+    if (reference) out += "<!---->";
     out += c;
     if (c == '@') out += "<!---->";
   }
@@ -185,10 +191,26 @@ std::vector<std::string> spread_notes(const std::vector<environment_row>& sectio
   return notes;
 }
 
+namespace {
+
+// The widest name column: as many columns as a history's name field has units.
+constexpr std::size_t widest_name_column = name_width;
+
+// A name as the table shows it: by the terminal rule, without a tab, and a
+// name wider than the column (wide characters take two) cut with an ellipsis.
+std::string table_name(std::string_view name) {
+  const std::string shown = table_cell_text(name);
+  if (display_width(shown) <= widest_name_column) return shown;
+  return std::string(cut_to_width(shown, widest_name_column - 1)) + "\u2026";
+}
+
+}  // namespace
+
 std::string report_table(const std::vector<environment_row>& rows, int columns) {
   const sections s = split(rows);
+  // As wide as the longest name, so that short names leave room for the bars.
   std::size_t name_width = std::string_view("environment").size();
-  for (const environment_row& row : rows) name_width = std::max(name_width, display_width(terminal_text(row.name)));
+  for (const environment_row& row : rows) name_width = std::max(name_width, display_width(table_name(row.name)));
   const char* headings[] = {"runs", "best", "median", "last", "spread", "relative", "per copy", "vs one copy"};
   constexpr int shared = 6, all = 8;
   std::size_t widths[all];
@@ -216,14 +238,14 @@ std::string report_table(const std::vector<environment_row>& rows, int columns) 
     for (int i = 0; i < shown; ++i) text += "  " + right(headings[i], widths[i]);
     text += '\n';
     for (const environment_row& row : section_rows) {
-      text += left(terminal_text(row.name), name_width);
+      text += left(table_name(row.name), name_width);
       const std::vector<std::string> cells = cells_of(row);
       for (int i = 0; i < shown; ++i) text += "  " + right(cells[static_cast<std::size_t>(i)], widths[i]);
       if (bar_width > 0 && row.relative) text += "  " + relative_bar(row.relative, bar_width);
       text += '\n';
     }
     for (const auto& [a, b] : close_pairs(section_rows))
-      text += spread_note(terminal_text(a->name), terminal_text(b->name)) + '\n';
+      text += spread_note(table_cell_text(a->name), table_cell_text(b->name)) + '\n';
   };
   section(s.single, single_heading, shared);
   section(s.rate, rate_heading, all);
@@ -338,7 +360,7 @@ std::string svg_chart(const std::vector<environment_row>& rows) {
 
 std::string no_results_line(const std::vector<std::string>& files) {
   std::string names;
-  for (std::size_t i = 0; i < files.size(); ++i) names += (i ? ", " : "") + files[i];
+  for (std::size_t i = 0; i < files.size(); ++i) names += (i ? ", " : "") + terminal_text(files[i]);
   return "No benchmark results in " + names + ".";
 }
 

@@ -35,8 +35,9 @@ std::vector<std::string> spread_notes(const std::vector<environment_row>& sectio
 
 // The console table, a section for each kind, each under its heading line;
 // with `columns` > 0 (a terminal's width) each row gets a bar in the
-// columns that are left.  Names lose their control characters here and in
-// CSV, which may end on a terminal too.
+// columns that are left.  Names lose their control characters here (a tab
+// too, which would move the columns) and in CSV, which may end on a
+// terminal too.
 std::string report_table(const std::vector<environment_row>& rows, int columns);
 
 // The width of a terminal for the table: what the terminal says, or where
@@ -52,7 +53,7 @@ std::string markdown_report(const std::vector<environment_row>& rows);
 // smallest to its best value, the median marked and the value beside it.
 std::string svg_chart(const std::vector<environment_row>& rows);
 
-// The line for histories without a result.
+// The line for histories without a result, their names by the terminal rule.
 std::string no_results_line(const std::vector<std::string>& files);
 
 }  // namespace corvane

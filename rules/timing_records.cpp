@@ -33,7 +33,7 @@ std::string duration_record(float seconds) {
 std::string disturbed_clock_text(double share, float seconds) {
   char text[256];
   std::snprintf(text, sizeof text,
-                "corvane: the computation ran only %d %% of the measured %.2f s (the machine was busy or the process "
+                "the computation ran only %d %% of the measured %.2f s (the machine was busy or the process "
                 "was stopped); this value understates the machine",
                 static_cast<int>(share * 100), static_cast<double>(seconds));
   return text;

@@ -27,11 +27,13 @@ constexpr system::long_option options[] = {
     {"chart", true, key_chart},      {"environment", false, key_environment},
 };
 
-failure refused(const std::string& why) { return refusal(status_usage, "corvane: " + why + "; see 'corvane --help'"); }
+failure refused(const std::string& why) { return refusal(status_usage, why + "; see 'corvane --help'"); }
 
+failure refused_option(std::string_view option) { return refused("unknown option '" + std::string(option) + "'"); }
+
+// An argument after the options (or after "--"), however it starts.
 failure refused_argument(std::string_view argument) {
-  const bool option = argument.starts_with("-");
-  return refused((option ? "unknown option '" : "unexpected argument '") + std::string(argument) + "'");
+  return refused("unexpected argument '" + std::string(argument) + "'");
 }
 
 // The copies of `--copies TEXT`: 1..max_copies, or 0 for "all"; nothing for
@@ -52,7 +54,7 @@ std::optional<failure> shortened_name(char* const* argv, const system::found_opt
   const system::long_option& which = options[found.long_index];
   const bool value_apart = which.takes_value && found.value == argv[found.next - 1];
   const std::string_view given = argv[found.next - (value_apart ? 2 : 1)];
-  if (given.substr(0, given.find('=')) != "--" + std::string(which.name)) return refused_argument(given);
+  if (given.substr(0, given.find('=')) != "--" + std::string(which.name)) return refused_option(given);
   return std::nullopt;
 }
 
@@ -82,8 +84,8 @@ class reading {
         return std::nullopt;
       case ':': return refused("option '" + std::string(word) + "' needs a value");
       default:
-        return refused_argument(found.unknown_short ? std::string{'-', static_cast<char>(found.unknown_short)}
-                                                    : std::string(word));
+        return refused_option(found.unknown_short ? std::string{'-', static_cast<char>(found.unknown_short)}
+                                                  : std::string(word));
     }
   }
 

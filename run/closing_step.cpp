@@ -13,7 +13,7 @@ namespace {
 
 void tell_waiting() {
   if (error_is_terminal())
-    error_line("corvane: waiting for another run to finish with " + std::string(history_file_name));
+    error_message("waiting for another run to finish with " + std::string(history_file_name));
 }
 
 }  // namespace
@@ -35,9 +35,9 @@ std::optional<std::string> unrecorded_value_warning(int open_files) {
   const std::string name = history_file_name;
   const std::string not_recorded = ", so this run's benchmark value will not be recorded";
   if (!system::file_exists(history_file_name))
-    return "corvane: " + name + " is missing" + not_recorded + "; start it with: corvane --environment > " + name;
+    return name + " is missing" + not_recorded + "; start it with: corvane --environment > " + name;
   if (const auto reason = history_file::unrecorded_reason(history_file_name, open_files))
-    return "corvane: " + name + " " + *reason + not_recorded;
+    return name + " " + *reason + not_recorded;
   return std::nullopt;
 }
 
@@ -49,7 +49,7 @@ expected<void> update_history(const std::vector<system::named_file>& run_files, 
     return {};
   }
   const float value = benchmark_value(accepted_digits, run_duration, copies);
-  if (const auto warning = disturbed_clock_warning(time)) error_line(*warning);
+  if (const auto warning = disturbed_clock_warning(time)) error_message(*warning);
   // The standard streams first, as the first look at the files had them.
   std::vector<system::named_file> files = system::standard_streams();
   const std::size_t history_place = files.size();

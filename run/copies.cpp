@@ -138,8 +138,8 @@ class coordinator {
         const std::uint32_t pairs = slowest->pairs.load(std::memory_order_relaxed);
         const std::uint32_t done = slowest->pairs_done.load(std::memory_order_relaxed);
         if (pairs > 0 && done < pairs)
-          console_status(progress_text(series_scenes[static_cast<int>(slowest_share)].arctan.denominator, done, pairs,
-                                       std::chrono::duration<double>(clock_type::now() - since).count()));
+          show_progress(series_scenes[static_cast<int>(slowest_share)].arctan.denominator, done, pairs,
+                        std::chrono::duration<double>(clock_type::now() - since).count());
       }
     }
   }
@@ -173,16 +173,16 @@ std::string copy_durations_line(float fastest, float slowest) {
 std::string copies_line(std::int32_t copies, std::int32_t processors) {
   if (copies == 1) return free_form({copies, " copy runs on a processor of its own."});
   if (copies <= processors) return free_form({copies, " copies run at once, each on a processor of its own."});
-  return free_form({copies, " copies run at once and share", processors, " processors."});
+  return free_form({copies, " copies run at once and share", processors, processors == 1 ? " processor." : " processors."});
 }
 
 std::string copies_memory_reason(std::int32_t copy, std::int32_t copies) {
-  return "corvane: the memory for copy " + std::to_string(copy) + " of " + std::to_string(copies) +
-         " cannot be had; this process's limits hold the numbers of " + std::to_string(copy - 1) + " copies";
+  return "the memory for copy " + std::to_string(copy) + " of " + std::to_string(copies) +
+         " cannot be had; this process's limits let about " + std::to_string(copy - 1) + " copies start";
 }
 
 std::string copies_thread_reason(std::int32_t copy, std::int32_t copies, std::string_view why) {
-  return "corvane: the thread of copy " + std::to_string(copy) + " of " + std::to_string(copies) +
+  return "the thread of copy " + std::to_string(copy) + " of " + std::to_string(copies) +
          " cannot be started (" + std::string(why) + "); this process's limits let " + std::to_string(copy - 1) +
          " copies start";
 }

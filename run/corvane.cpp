@@ -9,6 +9,7 @@
 #include "run/help_text.hpp"
 #include "run/run_flow.hpp"
 #include "system/build_info.hpp"
+#include "system/notice.hpp"
 #include "system/program_entry.hpp"
 #include "system/system.hpp"
 #include "text/console.hpp"
@@ -20,7 +21,7 @@ namespace {
 expected<void> carry_out(const run_request& request) {
   // Refused before the dialogue, as an argument is: there is nothing to run copies on.
   if (!system::threads_built_in() && request.copies != 1)
-    return refusal(status_usage, "corvane: this WebAssembly build has no threads, so it runs no copies");
+    return refusal(status_usage, "this WebAssembly build has no threads, so it runs no copies");
   return run_benchmark(request);
 }
 expected<void> carry_out(const report_request& request) { return run_report(request); }
@@ -45,6 +46,7 @@ namespace {
 
 // The one place the process ends: every failure comes back here as a value.
 int run_program(const std::vector<std::string_view>& arguments) {
+  system::tell_notices_to(error_message);
   const auto command = read_command(arguments);
   if (!command) return end_with(command.error());
   return final_status(std::visit([](const auto& asked) { return carry_out(asked); }, *command));

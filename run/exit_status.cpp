@@ -7,15 +7,15 @@ namespace corvane {
 namespace {
 
 // The line on standard error that tells the full status.
-std::string status_report(int status) { return "corvane: exit status " + std::to_string(status); }
+std::string status_report(int status) { return "exit status " + std::to_string(status); }
 
 }  // namespace
 
 int end_with(const failure& f) {
-  if (!f.reason.empty()) error_line(f.reason);
+  if (!f.reason.empty()) error_message(f.reason);
   if (!f.message.empty()) {
     console_line(free_form({std::string_view(f.message)}));
-    error_line(status_report(f.code));
+    error_message(status_report(f.code));
   }
   return f.code;
 }
@@ -23,8 +23,8 @@ int end_with(const failure& f) {
 int final_status() {
   const auto lost = output_failure();
   if (!lost) return status_normal;
-  error_line("corvane: standard output failed: " + *lost);
-  error_line(status_report(status_write_error));
+  error_message("standard output failed: " + *lost);
+  error_message(status_report(status_write_error));
   return status_write_error;
 }
 

@@ -10,6 +10,10 @@
 
 namespace corvane {
 
+// Shows the status line of a series, fitted to standard error's terminal as
+// wide as it is now: the window may change size during a run.
+void show_progress(std::int32_t denominator, std::uint32_t pairs_done, std::uint32_t pairs, double elapsed);
+
 // Watches one series.  Reports come after every pair of terms; the line is
 // redrawn at most every status_line_interval.
 class series_watch {

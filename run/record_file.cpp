@@ -4,16 +4,16 @@ namespace corvane {
 
 expected<record_file, std::string> record_file::open(const char* name, const record_file* other) {
   const auto file = system::open_record(name);
-  if (!file) return "corvane: " + std::string(name) + ": " + system::last_error();
+  if (!file) return std::string(name) + ": " + system::last_error();
   auto refuse = [&](std::string reason) {
     system::close(*file);
     return reason;
   };
-  if (!system::is_regular(*file)) return refuse("corvane: " + std::string(name) + " is not a regular file");
+  if (!system::is_regular(*file)) return refuse(std::string(name) + " is not a regular file");
   if (other && system::same_file(*file, other->file_))
     return refuse(system::one_file_line(other->named(), {name, {}}));
   // Taken before either file is emptied; the process end releases it.
-  if (!system::try_lock(*file)) return refuse("corvane: another run is using pi.tst and pi.out in this directory");
+  if (!system::try_lock(*file)) return refuse("another run is using pi.tst and pi.out in this directory");
   return record_file(name, *file);
 }
 
@@ -34,7 +34,7 @@ std::optional<std::string> record_file::read_back() const {
 expected<void> write_record_text(record_file& file, std::string_view text) {
   if (!file.write(text))
     return run_failure(status_write_error, "Write error.",
-                       "corvane: cannot write " + std::string(file.name()) + ": " + system::last_error());
+                       "cannot write " + std::string(file.name()) + ": " + system::last_error());
   return {};
 }
 

@@ -63,7 +63,7 @@ expected<void> run_benchmark(const run_request& request) {
   console_line(free_form({counts.accepted_digits, " has been accepted."}));
   // The run still ends with its status after its work, but the user knows
   // now; the closing step opens the history beside pi.tst and pi.out.
-  if (const auto warning = unrecorded_value_warning(2)) error_line(*warning);
+  if (const auto warning = unrecorded_value_warning(2)) error_message(*warning);
   if (request.copies != 1) return run_copies(counts, request.copies, show_progress);
   one_computation run(counts.working_words, show_progress);
   return carry_out_run(run, counts);

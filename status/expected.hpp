@@ -21,7 +21,7 @@ namespace corvane {
 struct failure {
   status code = status_normal;
   std::string message;  // the free-form console line; empty for a refused command
-  std::string reason;   // a line for standard error, told first; may be empty
+  std::string reason;   // a message for standard error (text/console.hpp), told first; may be empty
 };
 
 // A failure of the run: the console message and, first, the reason.

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "system/failure_reason.hpp"
+#include "system/notice.hpp"
 #include "system/system.hpp"
 
 namespace corvane::system {
@@ -69,7 +70,10 @@ EM_JS(int, node_parallelism, (), {
   return os.availableParallelism ? os.availableParallelism() : os.cpus().length;
 });
 
-EM_JS(int, node_columns, (), { return process.stdout.isTTY && process.stdout.columns ? process.stdout.columns : 0; });
+EM_JS(int, node_columns, (int error), {
+  const s = error ? process.stderr : process.stdout;
+  return s.isTTY && s.columns ? s.columns : 0;
+});
 
 // A text of Node's in memory of malloc's, which the caller frees.
 EM_JS(char*, node_fact, (int which), {
@@ -101,7 +105,7 @@ bool no_lock_told = false;
 bool locked(int result) {
   if (result == -2) {
     if (!no_lock_told)
-      write_text(stream::error, "corvane: no flock command here, so files are not locked against other runs\n");
+      notice("no flock command here, so files are not locked against other runs");
     no_lock_told = true;
     return true;
   }
@@ -147,7 +151,7 @@ std::vector<int> usable_processors() {
 
 bool bind_this_thread(int) { return false; }
 
-int terminal_columns() { return node_columns(); }
+int terminal_columns(stream s) { return node_columns(s == stream::error ? 1 : 0); }
 
 environment_facts environment_facts_now() {
   environment_facts facts;

@@ -42,10 +42,9 @@ std::string one_file_line(const named_file& first, const named_file& second) {
     const named_file& unknown = told_nothing(first) ? first : second;
     const named_file& other = told_nothing(first) ? second : first;
     const std::string because = unknown.unknown_because.empty() ? "" : " (" + unknown.unknown_because + ")";
-    return "corvane: " + unknown.name + " is a file that the system tells no identity of" + because +
-           ", so it may be " + other.name;
+    return unknown.name + " is a file that the system tells no identity of" + because + ", so it may be " + other.name;
   }
-  return "corvane: " + first.name + " and " + second.name + " are one file";
+  return first.name + " and " + second.name + " are one file";
 }
 
 namespace {

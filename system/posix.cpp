@@ -425,9 +425,9 @@ bool file_exists(const char* name) {
 }
 
 #if !defined(__EMSCRIPTEN__)  // Node.js tells these: system/emscripten.cpp
-int terminal_columns() {
+int terminal_columns(stream s) {
   winsize size{};
-  return ::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 ? size.ws_col : 0;
+  return ::ioctl(descriptor(s), TIOCGWINSZ, &size) == 0 ? size.ws_col : 0;
 }
 
 namespace {

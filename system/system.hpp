@@ -173,8 +173,9 @@ bool bind_this_thread(int processor);
 // Whether a file of that name exists.
 bool file_exists(const char* name);
 
-// The width of the terminal on standard output in columns, or 0.
-int terminal_columns();
+// The width in columns of the terminal that the stream writes to, as it is
+// now (the window may change size at any time), or 0.
+int terminal_columns(stream s);
 
 // What names this computing environment, as the system tells it.
 struct environment_facts {

@@ -459,9 +459,9 @@ bool file_exists(const char* name) {
   return wide && ::GetFileAttributesW(wide->c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-int terminal_columns() {
+int terminal_columns(stream s) {
   CONSOLE_SCREEN_BUFFER_INFO info;
-  if (!::GetConsoleScreenBufferInfo(std_handle(stream::output), &info)) return 0;
+  if (!::GetConsoleScreenBufferInfo(std_handle(s), &info)) return 0;
   return info.srWindow.Right - info.srWindow.Left + 1;
 }
 

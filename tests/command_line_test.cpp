@@ -75,6 +75,11 @@ TEST(CommandLineTest, ArgumentsThatAreNotUnderstoodAreRefusedWithTheirReason) {
       {{"--copies", "2", "--help"}, "--copies and --help cannot go together"},
       {{"--help", "x"}, "unexpected argument 'x'"},
       {{"--", "x"}, "unexpected argument 'x'"},
+      // After "--" nothing is an option, whatever it looks like.
+      {{"--", "--report"}, "unexpected argument '--report'"},
+      {{"--", "-x"}, "unexpected argument '-x'"},
+      {{"--help", "--", "--version"}, "unexpected argument '--version'"},
+      {{"-"}, "unexpected argument '-'"},
       {{"--env"}, "unknown option '--env'"},
       {{"--report", "--char", "c.svg"}, "unknown option '--char'"},
       {{"--report", "--char=c.svg"}, "unknown option '--char=c.svg'"},
@@ -84,7 +89,7 @@ TEST(CommandLineTest, ArgumentsThatAreNotUnderstoodAreRefusedWithTheirReason) {
     const expected<command> read = read_command(r.arguments);
     ASSERT_FALSE(read);
     EXPECT_EQ(read.error().code, status_usage);
-    EXPECT_EQ(read.error().reason, "corvane: " + std::string(r.reason) + "; see 'corvane --help'");
+    EXPECT_EQ(read.error().reason, std::string(r.reason) + "; see 'corvane --help'");
     EXPECT_EQ(read.error().message, "") << "a refusal has no console line";
   }
 }

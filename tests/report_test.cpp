@@ -193,6 +193,62 @@ TEST(ReportTest, TheTableFitsTheTerminal) {
   EXPECT_TRUE(lines[3].ends_with("  " + relative_bar(0.5, 12)));
 }
 
+// The name column is as wide as the longest name shown, at most 50
+// columns: a name of wide characters past that is cut with an ellipsis,
+// between two characters, and every row still lines up.
+TEST(ReportTest, TheNameColumnIsAsWideAsTheLongestNameUpTo50) {
+  const std::string wide = "\u8A08";  // two columns
+  // The columns of the text of these rows, counted apart from the program:
+  // ASCII one, U+8A08 two, the ellipsis one.
+  auto columns_of = [](const std::string& text) {
+    std::size_t columns = 0;
+    for (std::size_t i = 0; i < text.size();) {
+      if (text.compare(i, 3, "\u8A08") == 0) columns += 2, i += 3;
+      else if (text.compare(i, 3, "\u2026") == 0) columns += 1, i += 3;
+      else columns += 1, i += 1;
+    }
+    return columns;
+  };
+  std::string thirty_wide;
+  for (int i = 0; i < 30; ++i) thirty_wide += wide;
+  struct row {
+    std::vector<std::string> names;
+    std::size_t column;  // the columns before the runs' two blanks
+    std::string first_shown;
+  };
+  const row rows[] = {
+      {{"Old Xeon", "Desk"}, 11, "Old Xeon   "},                                       // "environment" is wider
+      {{"A name of exactly twenty", "Desk"}, 24, "A name of exactly twenty"},
+      {{std::string(50, 'x'), "Desk"}, 50, std::string(50, 'x')},
+      {{thirty_wide.substr(0, 25 * 3), "Desk"}, 50, thirty_wide.substr(0, 25 * 3)},         // 50 columns: whole
+      {{thirty_wide, "Desk"}, 49, thirty_wide.substr(0, 24 * 3) + "\u2026"},  // the 25th would need column 50 and 51
+      {{"x" + thirty_wide, "Desk"}, 50, "x" + thirty_wide.substr(0, 24 * 3) + "\u2026"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.names[0]);
+    std::vector<environment_row> shown_rows;
+    for (std::size_t i = 0; i < r.names.size(); ++i) shown_rows.push_back(row_named(r.names[i], i ? "300.0000" : "600.0000", i ? 0.5 : 1.0));
+    const std::string table = report_table(shown_rows, 80);
+    std::vector<std::string> lines;
+    for (std::size_t at = 0, end; (end = table.find('\n', at)) != std::string::npos; at = end + 1) lines.push_back(table.substr(at, end - at));
+    ASSERT_EQ(lines.size(), 4u) << table;
+    EXPECT_TRUE(lines[2].starts_with(r.first_shown + "     2  ")) << lines[2];
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+      const std::string& line = lines[i];
+      const std::size_t runs = line.find(i == 1 ? "  runs" : "     2  ");
+      ASSERT_NE(runs, std::string::npos) << line;
+      EXPECT_EQ(columns_of(line.substr(0, runs)), r.column) << line;
+    }
+    // 80 columns leave a bar of 80 − (column + 54) − 3 columns, where that is any.
+    const int bar = 80 - static_cast<int>(r.column) - 54 - 3;
+    if (bar > 0) {
+      EXPECT_TRUE(lines[2].ends_with("  " + relative_bar(1.0, bar))) << lines[2];
+    } else {
+      EXPECT_TRUE(lines[2].ends_with("1.000")) << lines[2];
+    }
+  }
+}
+
 // A history of both kinds: the single runs of two machines, their rate
 // runs, and a rate run of a name that has no single run.
 std::vector<environment_row> two_kinds() {
@@ -469,6 +525,38 @@ TEST(ReportTest, EnvironmentNames) {
     const std::string name = environment_name(r.facts, r.compiler);
     EXPECT_EQ(name, r.name);
     EXPECT_LE(name.size(), 50u) << name;
+  }
+}
+
+// What /proc/cpuinfo, /etc/os-release or the registry say may hold any
+// byte; the name goes into a history and onto every terminal that shows it.
+TEST(ReportTest, EnvironmentNamesHoldNoControlCharacter) {
+  struct row {
+    system::environment_facts facts;
+    std::string compiler;
+    std::string name;
+  };
+  const std::string fffd = "\xEF\xBF\xBD";
+  const row rows[] = {
+      {{"Debian\x1b]0;pwned\x07 12", "AMD\tEPYC\x1b[31m", 0, 0}, "gcc 12", "Debian ]0;pwned  12 gcc 12 @ AMD EPYC [31m"},
+      {{std::string("Deb\0ian", 7), "Xeon\x7f\xC2\x9B" "2J", 0, 0}, "gcc\r\n12", "Deb ian gcc  12 @ Xeon 2J"},
+      {{"Debian 12", "B\xFCro \xE2\x80\xAEPC", 0, 0}, "gcc 12", "Debian 12 gcc 12 @ B" + fffd + "ro " + fffd + "PC"},
+      // Cut at 50 bytes, never inside a character.
+      {{"", "\xCE\xA9\xCE\xA9\xCE\xA9\xCE\xA9\xCE\xA9\xCE\xA9\xCE\xA9\xCE\xA9\xCE\xA9\xCE\xA9\xCE\xA9\xCE\xA9"
+             "\xCE\xA9\xCE\xA9\xCE\xA9\xCE\xA9\xCE\xA9\xCE\xA9\xCE\xA9\xCE\xA9\xCE\xA9\xCE\xA9\xCE\xA9\xCE\xA9",
+        0, 0},
+       "gcc", "gcc @ \xCE\xA9\xCE\xA9\xCE\xA9\xCE\xA9\xCE\xA9\xCE\xA9\xCE\xA9\xCE\xA9\xCE\xA9\xCE\xA9\xCE\xA9"
+              "\xCE\xA9\xCE\xA9\xCE\xA9\xCE\xA9\xCE\xA9\xCE\xA9\xCE\xA9\xCE\xA9\xCE\xA9\xCE\xA9\xCE\xA9"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(testing::PrintToString(r.facts.processor));
+    const std::string name = environment_name(r.facts, r.compiler);
+    EXPECT_EQ(name, r.name);
+    for (const char c : name) {
+      const auto byte = static_cast<unsigned char>(c);
+      EXPECT_FALSE(byte < 0x20 || byte == 0x7F) << "a control byte";
+    }
+    EXPECT_EQ(name.find("\xC2\x9B"), std::string::npos) << "a C1 control";
   }
 }
 

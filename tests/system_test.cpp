@@ -90,7 +90,7 @@ TEST(SystemTest, TheFirstTwoNamesOfOneFile) {
     SCOPED_TRACE(r.situation);
     EXPECT_EQ(first_shared_file(r.files), r.shared);
   }
-  EXPECT_EQ(one_file_line({"corvane.dat", a}, {"pi.out", a}), "corvane: corvane.dat and pi.out are one file");
+  EXPECT_EQ(one_file_line({"corvane.dat", a}, {"pi.out", a}), "corvane.dat and pi.out are one file");
 }
 // A directory of this test's own under the temporary directory, or none
 // when none can be made.  Its name is no other process's: suites of two
@@ -146,12 +146,12 @@ TEST(SystemTest, AnIdentityToldInPartIsNeverTakenForAnotherFile) {
 
   const named_file unknown{"standard output", nothing, -1, "Invalid handle"};
   EXPECT_EQ(one_file_line(unknown, {"corvane.dat", a}),
-            "corvane: standard output is a file that the system tells no identity of (Invalid handle), so it may be "
+            "standard output is a file that the system tells no identity of (Invalid handle), so it may be "
             "corvane.dat");
   EXPECT_EQ(one_file_line({"pi.out", a}, {"standard error", nothing}),
-            "corvane: standard error is a file that the system tells no identity of, so it may be pi.out");
+            "standard error is a file that the system tells no identity of, so it may be pi.out");
   EXPECT_EQ(one_file_line({"standard output", index_of_a}, {"corvane.dat", a}),
-            "corvane: standard output and corvane.dat are one file");
+            "standard output and corvane.dat are one file");
 }
 
 // A file has one identity under each of its names and through each open

@@ -1,5 +1,7 @@
 #include "text/terminal_text.hpp"
 
+#include "text/console.hpp"
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -81,6 +83,16 @@ std::optional<std::vector<char32_t>> decode(std::string_view s) {
   return out;
 }
 
+std::string encoded(char32_t c) {
+  if (c < 0x80) return std::string(1, static_cast<char>(c));
+  if (c < 0x800) return {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))};
+  if (c < 0x10000)
+    return {static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
+            static_cast<char>(0x80 | (c & 0x3F))};
+  return {static_cast<char>(0xF0 | (c >> 18)), static_cast<char>(0x80 | ((c >> 12) & 0x3F)),
+          static_cast<char>(0x80 | ((c >> 6) & 0x3F)), static_cast<char>(0x80 | (c & 0x3F))};
+}
+
 bool harmful(char32_t c) {
   return (c < 0x20 && c != '\t') || c == 0x7F || (c >= 0x80 && c <= 0x9F) || (c >= 0x202A && c <= 0x202E) ||
          (c >= 0x2066 && c <= 0x2069);
@@ -110,6 +122,78 @@ TEST(TerminalTextTest, AnyBytesComeOutAsHarmlessUtf8AndHarmlessUtf8StaysAsItIs) 
     }
     ASSERT_EQ(terminal_text(shown), shown);
   }
+}
+
+// A table cell keeps its columns and a file for the terminal keeps no
+// control at all; both differ from terminal_text only in the controls.
+TEST(TerminalTextTest, TableCellsAndControlFreeTextDifferOnlyInTheirControls) {
+  struct row {
+    std::string text, cell, control_free;
+  };
+  const row rows[] = {
+      {"Old Xeon", "Old Xeon", "Old Xeon"},
+      {"Tab\there", "Tab" + fffd + "here", "Tab here"},
+      {"\x1b]0;pwned\x07\x1b[31mred", fffd + "]0;pwned" + fffd + fffd + "[31mred", " ]0;pwned  [31mred"},
+      {"NUL\0\x7f" "DEL"s, "NUL" + fffd + fffd + "DEL", "NUL  DEL"},
+      {"C1 \xC2\x9B", "C1 " + fffd, "C1  "},
+      {"cp1252 \x9B \xFC", "cp1252 " + fffd + " " + fffd, "cp1252 " + fffd + " " + fffd},  // no UTF-8: U+FFFD
+      {"\xE2\x80\xAE" "evil", fffd + "evil", fffd + "evil"},
+      {"\xCE\xA9mega", "\xCE\xA9mega", "\xCE\xA9mega"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(testing::PrintToString(r.text));
+    EXPECT_EQ(table_cell_text(r.text), r.cell);
+    EXPECT_EQ(control_free_text(r.text), r.control_free);
+  }
+
+  std::mt19937 random(32);
+  const unsigned char pool[] = {0x00, 0x09, 0x0A, 0x1B, 0x20, 0x41, 0x7F, 0x80, 0x9B, 0x9F, 0xA0,
+                                0xAE, 0xBF, 0xC2, 0xCE, 0xE2, 0xED, 0xF0, 0xF4, 0xFF, 0x81, 0xA6};
+  for (int round = 0; round < 20000; ++round) {
+    std::string text(random() % 12, '\0');
+    for (char& c : text) c = static_cast<char>(pool[random() % sizeof pool]);
+    const std::string cell = table_cell_text(text), control_free = control_free_text(text);
+    for (const std::string& shown : {cell, control_free}) {
+      const auto decoded = decode(shown);
+      ASSERT_TRUE(decoded) << testing::PrintToString(text);
+      for (const char32_t c : *decoded) ASSERT_FALSE(harmful(c) || c == '\t') << testing::PrintToString(text);
+    }
+    // Valid UTF-8, shown code point by code point.
+    if (const auto original = decode(text)) {
+      std::string expected_cell, expected_free;
+      for (const char32_t c : *original) {
+        const bool control = c < 0x20 || (c >= 0x7F && c <= 0x9F);
+        const std::string as_is = encoded(c);
+        expected_cell += control || harmful(c) ? fffd : as_is;
+        expected_free += control ? " " : harmful(c) ? fffd : as_is;
+      }
+      ASSERT_EQ(cell, expected_cell) << testing::PrintToString(text);
+      ASSERT_EQ(control_free, expected_free) << testing::PrintToString(text);
+    }
+    if (text.find('\t') == std::string::npos) {
+      ASSERT_EQ(cell, terminal_text(text)) << testing::PrintToString(text);
+    }
+    ASSERT_EQ(control_free_text(control_free), control_free);
+    ASSERT_EQ(table_cell_text(cell), cell);
+  }
+}
+
+TEST(MessageLineTest, EachLineHasTheProgramsNameAndShowsNamesByTheTerminalRule) {
+  struct row {
+    std::string text, line;
+  };
+  const row rows[] = {
+      {"cannot read 'old.dat': No such file or directory", "corvane: cannot read 'old.dat': No such file or directory"},
+      {"cannot read '\x1b]0;pwned\x07\x1b[31mred': No such file or directory",
+       "corvane: cannot read '" + fffd + "]0;pwned" + fffd + fffd + "[31mred': No such file or directory"},
+      {"unexpected argument '\xFF\xFE'", "corvane: unexpected argument '" + fffd + fffd + "'"},
+      {"cannot write '\xE2\x80\xAEgvs.exe'", "corvane: cannot write '" + fffd + "gvs.exe'"},
+      {"cannot write '\xCE\xA9.svg'", "corvane: cannot write '\xCE\xA9.svg'"},
+      {"cannot append\nwhat stays", "corvane: cannot append\ncorvane: what stays"},
+      {"a\r\nb", "corvane: a" + fffd + "\ncorvane: b"},
+      {"", "corvane: "},
+  };
+  for (const row& r : rows) EXPECT_EQ(message_line(r.text), r.line) << testing::PrintToString(r.text);
 }
 
 }  // namespace

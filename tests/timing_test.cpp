@@ -55,9 +55,9 @@ TEST(TimingTest, DerivedCounts) {
 
 TEST(TimingTest, TheWarningOfADisturbedClock) {
   EXPECT_EQ(disturbed_clock_text(0.714, 6.98f),
-            "corvane: the computation ran only 71 % of the measured 6.98 s (the machine was busy or the process was "
+            "the computation ran only 71 % of the measured 6.98 s (the machine was busy or the process was "
             "stopped); this value understates the machine");
-  EXPECT_TRUE(disturbed_clock_text(0.0, 250.0f).starts_with("corvane: the computation ran only 0 % of the measured 250.00 s ("));
+  EXPECT_TRUE(disturbed_clock_text(0.0, 250.0f).starts_with("the computation ran only 0 % of the measured 250.00 s ("));
 }
 
 // The warning of a measured time: none while the computation had the
@@ -73,9 +73,9 @@ TEST(TimingTest, WhenTheClockCountsAsDisturbed) {
       {{10.0f, 1.0}, nullptr},
       {{10.0f, 0.9}, nullptr},
       {{10.0f, 1.7}, nullptr},  // a share above 1: other threads of the process
-      {{10.0f, 0.8999}, "corvane: the computation ran only 89 % of the measured 10.00 s ("},
-      {{6.98f, 0.714}, "corvane: the computation ran only 71 % of the measured 6.98 s ("},
-      {{250.0f, 0.0}, "corvane: the computation ran only 0 % of the measured 250.00 s ("},
+      {{10.0f, 0.8999}, "the computation ran only 89 % of the measured 10.00 s ("},
+      {{6.98f, 0.714}, "the computation ran only 71 % of the measured 6.98 s ("},
+      {{250.0f, 0.0}, "the computation ran only 0 % of the measured 250.00 s ("},
       {{0.0f, 0.0}, nullptr},
       {{-1.0f, 0.0}, nullptr},
       {{nan, 0.0}, nullptr},

@@ -160,10 +160,10 @@ TEST(VerificationTest, Texts) {
   EXPECT_EQ(failure_text({verdict::no_pi_block}, 16000),
             "Verification failed: pi.out is not this run's: it holds no pi block.");
   EXPECT_EQ(verified_text(16000),
-            "corvane: pi.out verified: \u03c0 right to the 1193rd decimal; all 16000 digits match the reference");
+            "pi.out verified: \u03c0 right to the 1193rd decimal; all 16000 digits match the reference");
   EXPECT_EQ(verified_text(1004),
-            "corvane: pi.out verified: \u03c0 right to the 1000th decimal; 1004 digits have no reference to compare with");
-  EXPECT_EQ(verified_text(4), "corvane: pi.out verified: no decimal of \u03c0 to check; 4 digits have no reference to compare with");
+            "pi.out verified: \u03c0 right to the 1000th decimal; 1004 digits have no reference to compare with");
+  EXPECT_EQ(verified_text(4), "pi.out verified: no decimal of \u03c0 to check; 4 digits have no reference to compare with");
   const std::pair<int, const char*> ordinals[] = {{1, "1st"},     {2, "2nd"},       {3, "3rd"},     {4, "4th"},
                                                   {11, "11th"},   {12, "12th"},     {13, "13th"},   {21, "21st"},
                                                   {112, "112th"}, {1193, "1193rd"}, {1001, "1001st"}};

@@ -1,8 +1,10 @@
 #include "text/console.hpp"
 
+#include <algorithm>
 #include <string>
 
 #include "system/system.hpp"
+#include "text/message_line.hpp"
 
 namespace corvane {
 namespace {
@@ -35,10 +37,10 @@ void console_line(std::string_view text) {
   write_output(std::string(text) + '\n');
 }
 
-void error_line(std::string_view text) {
+void error_message(std::string_view text) {
   clear_status();
   if (error_kept_off) return;
-  system::write_text(system::stream::error, std::string(text) + '\n');
+  system::write_text(system::stream::error, message_line(text) + '\n');
 }
 
 void console_status(std::string_view text) {

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "system/system.hpp"
+#include "text/message_line.hpp"
 
 namespace corvane {
 
@@ -18,8 +19,8 @@ void console_line(std::string_view text);
 // Writes text without a line end (the prompt).
 void console_text(std::string_view text);
 
-// Writes one line to standard error.
-void error_line(std::string_view text);
+// Writes message_line(text) and a line end to standard error.
+void error_message(std::string_view text);
 
 // Shows text as the self-updating status line on standard error, in place
 // of the one shown before.

@@ -26,22 +26,26 @@ lead lead_of(unsigned char byte) {
   return {0, 0, 0};
 }
 
-bool shown_as_replacement(char32_t c) {
-  return (c < 0x20 && c != '\t') || (c >= 0x7F && c <= 0x9F) || (c >= 0x202A && c <= 0x202E) ||
-         (c >= 0x2066 && c <= 0x2069);
-}
+bool control(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
 
-}  // namespace
+bool bidi_control(char32_t c) { return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069); }
 
-std::string terminal_text(std::string_view text) {
+// What stands for a control character; a tab may stay.
+struct control_rule {
+  std::string_view instead;
+  bool tab_stays;
+};
+
+std::string shown_text(std::string_view text, control_rule rule) {
+  auto replaced_control = [&](char32_t c) { return control(c) && !(c == '\t' && rule.tab_stays); };
   std::string shown;
   shown.reserve(text.size());
   std::size_t i = 0;
   while (i < text.size()) {
     const auto byte = static_cast<unsigned char>(text[i]);
     if (byte < 0x80) {
-      if (shown_as_replacement(byte))
-        shown += replacement;
+      if (replaced_control(byte))
+        shown += rule.instead;
       else
         shown += text[i];
       ++i;
@@ -64,13 +68,23 @@ std::string terminal_text(std::string_view text) {
       }
       c = (c << 6) | (next & 0x3F);
     }
-    if (!whole || shown_as_replacement(c))
+    if (!whole || bidi_control(c))
       shown += replacement;
+    else if (replaced_control(c))
+      shown += rule.instead;
     else
       shown.append(text.substr(i, length));
     i += length;
   }
   return shown;
 }
+
+}  // namespace
+
+std::string terminal_text(std::string_view text) { return shown_text(text, {replacement, true}); }
+
+std::string table_cell_text(std::string_view text) { return shown_text(text, {replacement, false}); }
+
+std::string control_free_text(std::string_view text) { return shown_text(text, {" ", false}); }
 
 }  // namespace corvane

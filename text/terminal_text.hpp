@@ -17,4 +17,13 @@ namespace corvane {
 // for each longest start of a sequence that cannot be completed.
 std::string terminal_text(std::string_view text);
 
+// terminal_text for a cell of a table, where a tab would move the columns
+// after it: the tab stands as U+FFFD too.
+std::string table_cell_text(std::string_view text);
+
+// terminal_text for text that a file keeps and a terminal may show later,
+// which must hold no control character at all: each control (C0 with tab,
+// DEL, C1) is a blank instead; the rest stands as terminal_text shows it.
+std::string control_free_text(std::string_view text);
+
 }  // namespace corvane

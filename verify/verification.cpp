@@ -52,7 +52,7 @@ std::string failure_text(const verdict& v, std::int32_t accepted_digits) {
 
 std::string verified_text(std::int32_t accepted_digits) {
   const std::int32_t checked = checked_decimals(accepted_digits);
-  std::string text = "corvane: pi.out verified: ";
+  std::string text = "pi.out verified: ";
   text += checked > 0 ? "\u03c0 right to the " + ordinal(checked) + " decimal" : "no decimal of \u03c0 to check";
   const std::string digits = std::to_string(accepted_digits);
   if (reference_digest(accepted_digits).empty())

@@ -21,6 +21,7 @@
 #include "rules/status_line.hpp"
 #include "rules/timing_records.hpp"
 #include "text/free_form.hpp"
+#include "text/message_line.hpp"
 #include "text/general_real_field.hpp"
 #include "verify/verification.hpp"
 #include "web/reply.hpp"
@@ -94,7 +95,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* corvane_outcome(std::int32_t accepte
   answer.flag("due", due);
   if (!due) answer.text("notice", short_run_notice());
   else answer.text("value", general_real_field(benchmark_value(accepted_digits, duration, copies), value_field));
-  if (visible < 1.0) answer.text("warning", disturbed_clock_text(visible, duration));
+  if (visible < 1.0) answer.text("warning", message_line(disturbed_clock_text(visible, duration)));
   return answer.hand_over();
 }
 

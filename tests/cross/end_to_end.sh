@@ -175,6 +175,31 @@ if [[ $refused -ne 2 ]]; then fail "an unknown option: status $refused"
 elif [[ -n "$(ls -A "$dir")" ]]; then fail "the arguments left files behind"
 else pass "the command line: $(grep -E '^(kernels|build type):' <<<"$version" | tr '\n' ' ')"; fi
 
+# --- names from the command line reach standard error by the terminal rule:
+# an escape sequence or a bell in a name stands as U+FFFD, and no control
+# byte but the line end gets there
+dir=$(case_dir hostile-names)
+fffd=$'\xEF\xBF\xBD'
+# hostile_case NAME STATUS START ARGUMENTS...: the program refused with
+# STATUS, its message on standard error starting with START.
+hostile_case() {
+  local name=$1 code=$2 start=$3
+  shift 3
+  (cd "$dir" && bounded "${emulator[@]}" "$program" "$@" </dev/null >/dev/null 2>"$dir/.err")
+  local got=$? line
+  line=$(head -n 1 "$dir/.err" | tr -d '\r')
+  if [[ $got -ne $((code & 255)) ]]; then fail "$name: status $got, not $code"
+  elif [[ "$line" != "$start"* ]]; then fail "$name: standard error says '$line'"
+  elif tr -d '\r\n' <"$dir/.err" | LC_ALL=C grep -q '[[:cntrl:]]'; then fail "$name: a control byte on standard error"
+  else pass "$name: shown as '$line'"; fi
+}
+hostile_case "an escape sequence in a history's name" 1002 "corvane: cannot read '${fffd}]0;pwned${fffd}${fffd}[31mred': " \
+  --report $'\e]0;pwned\a\e[31mred'
+printf '%-50s %11s    \n' Desk 600.0000 >"$dir/desk.dat"
+hostile_case "an escape sequence in a chart's name" 903 "corvane: cannot write 'no-such-folder/${fffd}[2J.svg': " \
+  --report --chart $'no-such-folder/\e[2J.svg' desk.dat
+hostile_case "an escape sequence in an unknown option" 2 "corvane: unknown option '--speed${fffd}[2J'; see " $'--speed\e[2J'
+
 # --- pi.out byte for byte as the host program writes it (and at 64000 digits
 # for the WebAssembly build, whose arithmetic is the furthest from the host's)
 counts=(1000 4001 16000)
@@ -529,6 +554,8 @@ fi
 environment=$(cd "$(case_dir environment)" && bounded "${emulator[@]}" "$program" --environment </dev/null 2>/dev/null | tr -d '\r')
 if [[ $(wc -l <<<"$environment") -ne 1 || ${#environment} -gt 50 ]] || ! grep -Eq "$processor" <<<"$environment"; then
   fail "--environment says '$environment'"
+elif LC_ALL=C grep -q '[[:cntrl:]]' <<<"$environment"; then
+  fail "--environment writes a control byte: '$environment'"
 else pass "--environment: $environment"; fi
 
 # --- the failures that only the fault shim provokes

@@ -27,16 +27,16 @@ TIMEOUT = 300
 NAME = "B\u00fcro-PC \u2013 wine"
 
 
-def run_in_console(command, directory, answers):
-    """Runs command in a console; types each answer after each prompt.
-    Returns the bytes the terminal received and the exit status."""
+def run_in_console(command, directory, answers, columns=200):
+    """Runs command in a console of `columns`; types each answer after each
+    prompt.  Returns the bytes the terminal received and the exit status."""
     pid, fd = pty.fork()
     if pid == 0:
         import fcntl
         import termios
         import tty
         tty.setraw(0)
-        fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", 50, 200, 0, 0))
+        fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", 50, columns, 0, 0))
         os.chdir(directory)
         # wine reads the arguments of a Unix process in the Unix locale.
         os.execvpe(command[0], [part.encode() for part in command],
@@ -143,6 +143,20 @@ def main():
     check(status == (1002 & 255), f"a report of a missing file ends with 1002 (got {status})")
     check(any(line.startswith(f"corvane: cannot read '{missing}': ") for line in lines),
           f"the console names the missing file as given: {[line for line in lines if line]}")
+
+    # A narrow console, in which the prompt still fits on its row: the status
+    # line drops what does not fit, so that it never wraps into a row that
+    # its next redraw cannot clear.
+    with tempfile.TemporaryDirectory() as directory:
+        with open(os.path.join(directory, "corvane.dat"), "w", encoding="utf-8", newline="") as history:
+            history.write("Narrow\r\n")
+        received, status = run_in_console(wine + [exe], directory, [str(DIGITS)], columns=60)
+    raw = received.decode("utf-8", errors="replace")
+    check(status == 0, f"the run in 60 columns ends with status 0 (got {status})")
+    check(re.search(r"arctg\(1/5\): \d+%, [\d.]+ s elapsed, about [\d.]+ s left", raw) is not None
+          and "term pairs" not in raw, "in 60 columns the status line is shortened to fit")
+    check(not any(re.search(r"arctg\(1/\d+\): \d", line) for line in screen_lines(received)),
+          "in 60 columns no status line is left")
 
     print(f"{len(failures)} failed")
     return 1 if failures else 0

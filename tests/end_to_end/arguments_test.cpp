@@ -101,6 +101,8 @@ TEST(ArgumentsTest, EachArgumentHasItsAnswer) {
       {{"--help", "--version"}, 2, "", "corvane: --help and --version cannot go together; see 'corvane --help'\n"},
       {{"--copies"}, 2, "", "corvane: option '--copies' needs a value; see 'corvane --help'\n"},
       {{"--copies", "2", "extra"}, 2, "", "corvane: unexpected argument 'extra'; see 'corvane --help'\n"},
+      {{"--", "x"}, 2, "", "corvane: unexpected argument 'x'; see 'corvane --help'\n"},
+      {{"--", "--report"}, 2, "", "corvane: unexpected argument '--report'; see 'corvane --help'\n"},
       // Only a whole name: a beginning of one could mean another option later.
       {{"--rep"}, 2, "", "corvane: unknown option '--rep'; see 'corvane --help'\n"},
       {{"--ver"}, 2, "", "corvane: unknown option '--ver'; see 'corvane --help'\n"},

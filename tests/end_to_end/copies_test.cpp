@@ -56,7 +56,8 @@ std::string copies_console_line(int copies, int processors) {
   if (copies <= processors)
     std::snprintf(line, sizeof line, "%12d  copies run at once, each on a processor of its own.", copies);
   else
-    std::snprintf(line, sizeof line, "%12d  copies run at once and share%12d  processors.", copies, processors);
+    std::snprintf(line, sizeof line, "%12d  copies run at once and share%12d  processor%s.", copies, processors,
+                  processors == 1 ? "" : "s");
   return line;
 }
 
@@ -70,6 +71,8 @@ TEST(CopiesTest, TheLineOfTheCopiesCountsInWords) {
       {1, 8, "           1  copy runs on a processor of its own."},
       {2, 2, "           2  copies run at once, each on a processor of its own."},
       {3, 2, "           3  copies run at once and share           2  processors."},
+      {2, 1, "           2  copies run at once and share           1  processor."},
+      {64, 1, "          64  copies run at once and share           1  processor."},
   };
   for (const row& r : rows) EXPECT_EQ(copies_line(r.copies, r.processors), r.line) << r.copies;
 }
@@ -224,8 +227,8 @@ TEST(CopiesTest, EachCopyHasAProcessorOfItsOwn) {
 // any file is touched: status 960, one console line, and on standard error
 // what was missing and how many copies these limits hold.  Never an abort.
 TEST(CopiesTest, CopiesWithoutMemoryOrThreadsEndWith960) {
-  const std::string memory = "corvane: the memory for copy (\\d+) of (\\d+) cannot be had; this process's limits hold "
-                             "the numbers of (\\d+) copies";
+  const std::string memory = "corvane: the memory for copy (\\d+) of (\\d+) cannot be had; this process's limits let "
+                             "about (\\d+) copies start";
   const std::string thread = "corvane: the thread of copy (\\d+) of (\\d+) cannot be started \\(Resource temporarily "
                              "unavailable\\); this process's limits let (\\d+) copies start";
   struct row {

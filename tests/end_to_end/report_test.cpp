@@ -2,6 +2,7 @@
 // failures; corvane --environment; and the warning of a run without history.
 #include <locale.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <cwchar>
 #include <optional>
@@ -271,6 +272,9 @@ TEST(ReportEndToEndTest, MarkdownShowsEveryNameAsText) {
       "[^1] [ref]: http://e.example",
       "<http://e.example>",
       "=",
+      "$x^2$ box",
+      "$$a$$ and \\$b$",
+      "GH-123 gh-7 Gh-x GH- 8",
   };
   temp_dir dir;
   std::string history;
@@ -291,6 +295,16 @@ TEST(ReportEndToEndTest, MarkdownShowsEveryNameAsText) {
     cells.push_back(unescaped_html(html.substr(at, html.find("</td>", at) - at)));
   }
   EXPECT_EQ(cells, names) << r.out << html;
+  // cmark-gfm knows no formulas and no references, which the common hosts
+  // render: in the source every '$' has its backslash, and no "GH-" its number.
+  for (std::size_t at = 0; (at = r.out.find('$', at)) != std::string::npos; ++at) {
+    std::size_t backslashes = 0;
+    while (backslashes < at && r.out[at - 1 - backslashes] == '\\') ++backslashes;
+    EXPECT_EQ(backslashes % 2, 1u) << "a '$' that starts a formula at " << at << ": " << r.out;
+  }
+  for (std::size_t at = 0; at + 3 < r.out.size(); ++at)
+    if ((r.out[at] | 0x20) == 'g' && (r.out[at + 1] | 0x20) == 'h' && r.out[at + 2] == '-' && std::isdigit(static_cast<unsigned char>(r.out[at + 3])))
+      ADD_FAILURE() << "a reference at " << at << ": " << r.out.substr(at, 8);
   // Every neighbour is within the other's spread: the notes name them as text.
   std::vector<std::string> notes;
   for (std::size_t at = 0; (at = html.find("<p>", at)) != std::string::npos;) {
@@ -341,6 +355,19 @@ TEST(ReportEndToEndTest, WhatCannotBeReadAndWhatHasNoResults) {
   const run_result none = report(dir, {"--report"});
   EXPECT_EQ(none.status, 0);
   EXPECT_EQ(none.out, "No benchmark results in corvane.dat.\n");
+
+  // Two forms that are not read, as the manual says: UTF-16 without a
+  // byte-order mark, and lines ended by a CR alone.
+  const std::string line = result("Desk", "600.0000");
+  std::string utf16le;
+  for (const char c : line + "\n") utf16le += std::string{c, '\0'};
+  write_file(dir / "utf16-without-mark.dat", utf16le);
+  write_file(dir / "cr.dat", line + "\r" + line + "\r");
+  for (const char* file : {"utf16-without-mark.dat", "cr.dat"}) {
+    const run_result unread = report(dir, {"--report", file});
+    EXPECT_EQ(unread.status, 0);
+    EXPECT_EQ(unread.out, "No benchmark results in " + std::string(file) + ".\n");
+  }
 }
 
 // An existing chart that the user may not write: its reason, not a false
