@@ -86,11 +86,12 @@ void divide_small(word* a, std::int32_t n, std::int32_t d) {
 
 #elif defined(CORVANE_WASM_SIMD_KERNELS)
 
-// The same lanes in WebAssembly SIMD, which the engine compiles to the same
-// packed instructions.  The scalar conversions of WebAssembly guard their
-// range on every word (a trap, or saturation); the packed ones saturate in
-// a few lane operations that stay in the vector registers.  Saturation
-// differs from INT32_MIN only outside the range that the values keep.
+// The same lanes in WebAssembly SIMD.  Its saturating conversion to int32
+// costs V8 several dependent lane operations, so a carried value stays a
+// float from word to word: f32x4.trunc (one roundps) gives f(trunc(v)) bit
+// for bit whenever |v| < 2^31, which the values above keep far inside, and
+// the −0 it gives for v in (−1, 0) only meets x + (−0)·c and x − (−0)·c,
+// which are x.  Each stored word is still converted to int32, off the chain.
 const char* kernel_name() { return "WebAssembly SIMD lanes"; }
 
 namespace {
@@ -99,8 +100,9 @@ namespace {
 // lane 0 is the one read.
 inline v128_t lane(std::int32_t v) { return wasm_i32x4_splat(v); }
 inline v128_t to_binary32(v128_t v) { return wasm_f32x4_convert_i32x4(v); }
-inline v128_t truncate(v128_t x) { return wasm_i32x4_trunc_sat_f32x4(x); }
-inline std::int32_t lane_0(v128_t v) { return wasm_i32x4_extract_lane(v, 0); }
+// f(trunc(x)): the truncation and the conversion back, in the float domain.
+inline v128_t truncate_to_binary32(v128_t x) { return wasm_f32x4_trunc(x); }
+inline std::int32_t word_of(v128_t x) { return wasm_i32x4_extract_lane(wasm_i32x4_trunc_sat_f32x4(x), 0); }
 
 }  // namespace
 
@@ -108,24 +110,24 @@ void multiply_small(word* a, std::int32_t n, std::int32_t m) {
   const v128_t mf = to_binary32(lane(m));
   const v128_t w = to_binary32(lane(word_base));
   const v128_t half = wasm_f32x4_splat(0.5f);
-  v128_t carry = wasm_i32x4_splat(0);
+  v128_t carry = wasm_f32x4_splat(0.0f);
   for (std::int32_t i = n; i >= 1; --i) {
     const v128_t p = wasm_f32x4_mul(to_binary32(lane(a[i])), mf);
-    const v128_t x = wasm_f32x4_add(to_binary32(carry), p);
-    carry = truncate(wasm_f32x4_div(x, w));
-    a[i] = lane_0(truncate(wasm_f32x4_add(wasm_f32x4_sub(x, wasm_f32x4_mul(to_binary32(carry), w)), half)));
+    const v128_t x = wasm_f32x4_add(carry, p);
+    carry = truncate_to_binary32(wasm_f32x4_div(x, w));
+    a[i] = word_of(wasm_f32x4_add(wasm_f32x4_sub(x, wasm_f32x4_mul(carry, w)), half));
   }
 }
 
 void add_words(word* a, const word* b, std::int32_t n) {
   const v128_t w = to_binary32(lane(word_base));
   const v128_t half = wasm_f32x4_splat(0.5f);
-  v128_t carry = wasm_i32x4_splat(0);
+  v128_t carry = wasm_f32x4_splat(0.0f);
   for (std::int32_t i = n; i >= 1; --i) {
     const v128_t s = wasm_f32x4_add(to_binary32(lane(a[i])), to_binary32(lane(b[i])));
-    const v128_t x = wasm_f32x4_add(to_binary32(carry), s);
-    carry = truncate(wasm_f32x4_div(x, w));
-    a[i] = lane_0(truncate(wasm_f32x4_add(wasm_f32x4_sub(x, wasm_f32x4_mul(to_binary32(carry), w)), half)));
+    const v128_t x = wasm_f32x4_add(carry, s);
+    carry = truncate_to_binary32(wasm_f32x4_div(x, w));
+    a[i] = word_of(wasm_f32x4_add(wasm_f32x4_sub(x, wasm_f32x4_mul(carry, w)), half));
   }
 }
 
@@ -133,12 +135,12 @@ void divide_small(word* a, std::int32_t n, std::int32_t d) {
   const v128_t w = to_binary32(lane(word_base));
   const v128_t df = to_binary32(lane(d));
   const v128_t half = wasm_f32x4_splat(0.5f);
-  v128_t rem = wasm_i32x4_splat(0);
+  v128_t rem = wasm_f32x4_splat(0.0f);
   for (std::int32_t i = 1; i <= n; ++i) {
-    const v128_t x = wasm_f32x4_add(to_binary32(lane(a[i])), wasm_f32x4_mul(to_binary32(rem), w));
-    const v128_t q = truncate(wasm_f32x4_div(x, df));
-    a[i] = lane_0(q);
-    rem = truncate(wasm_f32x4_add(wasm_f32x4_sub(x, wasm_f32x4_mul(to_binary32(q), df)), half));
+    const v128_t x = wasm_f32x4_add(to_binary32(lane(a[i])), wasm_f32x4_mul(rem, w));
+    const v128_t q = truncate_to_binary32(wasm_f32x4_div(x, df));
+    a[i] = word_of(q);
+    rem = truncate_to_binary32(wasm_f32x4_add(wasm_f32x4_sub(x, wasm_f32x4_mul(q, df)), half));
   }
 }
 
