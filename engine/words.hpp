@@ -16,7 +16,8 @@
 
 namespace corvane {
 
-// The kernels this build uses: "SSE2 lanes" or "portable".
+// The kernels this program runs: "SSE4.1 lanes" or "SSE2 lanes" (chosen by
+// the processor), "WebAssembly SIMD lanes" or "portable".
 const char* kernel_name();
 
 // A[1..n] := A × m, from word n up; the carry out of word 1 is dropped.
