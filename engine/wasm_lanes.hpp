@@ -1,15 +1,19 @@
-// The lanes of the WebAssembly SIMD kernels, shared with their tests.
-// Every lane holds the value, so every lane computes the same finite steps;
-// lane 0 is the one read.
+// The lanes of the WebAssembly SIMD kernels, shared with their tests and
+// benchmarks.  Lane 0 holds the value and is the one read; a word is loaded
+// into it alone (one movss in V8, where a splat adds a shuffle), and the
+// zeros of the other lanes go through finite steps.
 #pragma once
 
 #include <wasm_simd128.h>
 
 #include <cstdint>
 
+#include "engine/word.hpp"
+
 namespace corvane {
 
 inline v128_t lane(std::int32_t v) { return wasm_i32x4_splat(v); }
+inline v128_t load_word(const word* w) { return wasm_v128_load32_zero(w); }
 inline v128_t to_binary32(v128_t v) { return wasm_f32x4_convert_i32x4(v); }
 
 // f(trunc(x)) in the float domain: x rounded toward zero, in every lane.

@@ -162,7 +162,7 @@ void multiply_small(word* a, std::int32_t n, std::int32_t m) {
   const v128_t half = wasm_f32x4_splat(0.5f);
   v128_t carry = wasm_f32x4_splat(0.0f);
   for (std::int32_t i = n; i >= 1; --i) {
-    const v128_t p = wasm_f32x4_mul(to_binary32(lane(a[i])), mf);
+    const v128_t p = wasm_f32x4_mul(to_binary32(load_word(&a[i])), mf);
     const v128_t x = wasm_f32x4_add(carry, p);
     carry = truncate_to_binary32(wasm_f32x4_div(x, w));
     a[i] = word_of(wasm_f32x4_add(wasm_f32x4_sub(x, wasm_f32x4_mul(carry, w)), half));
@@ -174,7 +174,7 @@ void add_words(word* a, const word* b, std::int32_t n) {
   const v128_t half = wasm_f32x4_splat(0.5f);
   v128_t carry = wasm_f32x4_splat(0.0f);
   for (std::int32_t i = n; i >= 1; --i) {
-    const v128_t s = wasm_f32x4_add(to_binary32(lane(a[i])), to_binary32(lane(b[i])));
+    const v128_t s = wasm_f32x4_add(to_binary32(load_word(&a[i])), to_binary32(load_word(&b[i])));
     const v128_t x = wasm_f32x4_add(carry, s);
     carry = truncate_to_binary32(wasm_f32x4_div(x, w));
     a[i] = word_of(wasm_f32x4_add(wasm_f32x4_sub(x, wasm_f32x4_mul(carry, w)), half));
@@ -187,7 +187,7 @@ void divide_small(word* a, std::int32_t n, std::int32_t d) {
   const v128_t half = wasm_f32x4_splat(0.5f);
   v128_t rem = wasm_f32x4_splat(0.0f);
   for (std::int32_t i = 1; i <= n; ++i) {
-    const v128_t x = wasm_f32x4_add(to_binary32(lane(a[i])), wasm_f32x4_mul(rem, w));
+    const v128_t x = wasm_f32x4_add(to_binary32(load_word(&a[i])), wasm_f32x4_mul(rem, w));
     const v128_t q = truncate_to_binary32(wasm_f32x4_div(x, df));
     a[i] = word_of(q);
     rem = truncate_to_binary32(wasm_f32x4_add(wasm_f32x4_sub(x, wasm_f32x4_mul(q, df)), half));

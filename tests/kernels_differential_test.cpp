@@ -4,35 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <random>
-#include <string>
 #include <vector>
 
 #include "engine/plain_words.hpp"
 #include "engine/words.hpp"
-
-#if defined(__SSE2__) && !defined(CORVANE_PORTABLE_KERNELS)
-#include "engine/x86_lanes.hpp"
-#endif
+#include "tests/support/kernel_sets.hpp"
 
 namespace corvane {
 namespace {
 
-// The kernels with a binary32 chain, as one set.
-struct kernel_set {
-  std::string name;
-  void (*multiply_small)(word*, std::int32_t, std::int32_t);
-  void (*add_words)(word*, const word*, std::int32_t);
-  void (*divide_small)(word*, std::int32_t, std::int32_t);
-};
-
-std::vector<kernel_set> kernel_sets() {
-  std::vector<kernel_set> sets{{kernel_name(), multiply_small, add_words, divide_small}};
-#if defined(__SSE2__) && !defined(CORVANE_PORTABLE_KERNELS)
-  sets.push_back({"SSE2", sse2::multiply_small, sse2::add_words, sse2::divide_small});
-  if (has_sse41()) sets.push_back({"SSE4.1", sse41::multiply_small, sse41::add_words, sse41::divide_small});
-#endif
-  return sets;
-}
+using test::kernel_set;
+using test::kernel_sets;
 
 class KernelsDifferentialTest : public ::testing::Test {
  protected:
