@@ -7,25 +7,17 @@
 #include <cstdint>
 
 #include "bench/bare_chains.hpp"
+#include "bench/long_run_words.hpp"
 #include "engine/plain_words.hpp"
 #include "engine/words.hpp"
 
 namespace corvane {
 namespace {
 
-constexpr std::int32_t n = 64001;
-
-word_array a, b;
-
-// Words as a long run holds them: mostly normalised, some abnormal.
-void fill() {
-  std::uint32_t seed = 12345;
-  for (std::int32_t i = 1; i <= n; ++i) {
-    seed = seed * 1103515245u + 12345u;
-    a[i] = static_cast<word>(seed >> 8) % 10000;
-    b[i] = static_cast<word>(seed >> 4) % 10000;
-  }
-}
+using bench::a;
+using bench::b;
+using bench::fill;
+using bench::n;
 
 void per_word(benchmark::State& state) {
   state.counters["per_word"] = benchmark::Counter(static_cast<double>(state.iterations()) * n,
@@ -111,7 +103,7 @@ void float_form(benchmark::State& state) {
 #define DIVISORS Arg(25)->Arg(239)->Arg(1001)->Arg(5001)->Arg(366253)
 
 BENCHMARK(divide_bench<divide_small>)->Name("divide_small")->DIVISORS;
-#if defined(__SSE2__) && !defined(CORVANE_PORTABLE_KERNELS)
+#if defined(CORVANE_KERNELS_X86)
 BENCHMARK(divide_bench<sse2::divide_small>)->Name("sse2/divide_small")->DIVISORS;
 BENCHMARK(float_form<divide_bench<sse41::divide_small>>)->Name("sse41/divide_small")->DIVISORS;
 #endif
@@ -119,7 +111,7 @@ BENCHMARK(divide_bench<plain::divide_small>)->Name("plain/divide_small")->DIVISO
 BENCHMARK(divide_chain<bench::divide_chain_int>)->Name("bare_chain_int/divide_small")->DIVISORS;
 BENCHMARK(float_form<divide_chain<bench::divide_chain_float>>)->Name("bare_chain_float/divide_small")->DIVISORS;
 BENCHMARK(multiply_bench<multiply_small>)->Name("multiply_small");
-#if defined(__SSE2__) && !defined(CORVANE_PORTABLE_KERNELS)
+#if defined(CORVANE_KERNELS_X86)
 BENCHMARK(multiply_bench<sse2::multiply_small>)->Name("sse2/multiply_small");
 BENCHMARK(float_form<multiply_bench<sse41::multiply_small>>)->Name("sse41/multiply_small");
 #endif
@@ -127,7 +119,7 @@ BENCHMARK(multiply_bench<plain::multiply_small>)->Name("plain/multiply_small");
 BENCHMARK(carry_chain<bench::carry_chain_int>)->Name("bare_chain_int/multiply_small");
 BENCHMARK(float_form<carry_chain<bench::carry_chain_float>>)->Name("bare_chain_float/multiply_small");
 BENCHMARK(combine_bench<add_words>)->Name("add_words");
-#if defined(__SSE2__) && !defined(CORVANE_PORTABLE_KERNELS)
+#if defined(CORVANE_KERNELS_X86)
 BENCHMARK(combine_bench<sse2::add_words>)->Name("sse2/add_words");
 BENCHMARK(float_form<combine_bench<sse41::add_words>>)->Name("sse41/add_words");
 #endif

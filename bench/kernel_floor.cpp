@@ -15,25 +15,19 @@
 #include <vector>
 
 #include "bench/bare_chains.hpp"
+#include "bench/long_run_words.hpp"
 #include "tests/support/kernel_sets.hpp"
 
 namespace corvane {
 namespace {
 
-constexpr std::int32_t n = 64001;
+using bench::a;
+using bench::b;
+using bench::fill;
+using bench::n;
+
 constexpr int passes = 8;  // a sample: some 5 ms
-
-word_array a, b;
 volatile float sink;
-
-void fill() {
-  std::uint32_t seed = 12345;
-  for (std::int32_t i = 1; i <= n; ++i) {
-    seed = seed * 1103515245u + 12345u;
-    a[i] = static_cast<word>(seed >> 8) % 10000;
-    b[i] = static_cast<word>(seed >> 4) % 10000;
-  }
-}
 
 // Nanoseconds a word over `passes` passes, each on freshly filled words.
 double sample(const std::function<void()>& pass) {

@@ -1,9 +1,9 @@
-// The two forms of the x86 kernels, which engine/words.cpp chooses between
-// by the processor: the SSE2 one that every x86-64 has, whose carried value
-// goes to int32 and back on every word (cvttps2dq, cvtdq2ps), and the SSE4.1
-// one, whose carried value stays a float truncated in place (roundps).  Both
-// are declared here for the tests and the benchmarks that hold them side by
-// side; the program calls engine/words.hpp alone.
+// The two forms of the x86 kernels, which engine/kernels_x86.cpp chooses
+// between by the processor: the SSE2 one that every x86-64 has, whose
+// carried value goes to int32 and back on every word (cvttps2dq, cvtdq2ps),
+// and the SSE4.1 one, whose carried value stays a float truncated in place
+// (roundps).  Both are declared here for the tests and the benchmarks that
+// hold them side by side; the program calls engine/words.hpp alone.
 #pragma once
 
 #include <emmintrin.h>

@@ -10,10 +10,10 @@
 
 #include "engine/binary32.hpp"
 
-#if defined(__SSE2__) && !defined(CORVANE_PORTABLE_KERNELS)
+#if defined(CORVANE_KERNELS_X86)
 #include "engine/x86_lanes.hpp"
 #define CORVANE_FLOAT_DOMAIN_X86 1
-#elif defined(__wasm_simd128__) && !defined(CORVANE_PORTABLE_KERNELS)
+#elif defined(CORVANE_KERNELS_WASM_SIMD)
 #include "engine/wasm_lanes.hpp"
 #define CORVANE_FLOAT_DOMAIN_WASM 1
 #endif

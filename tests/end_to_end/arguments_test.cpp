@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#if defined(__SSE2__) && !defined(CORVANE_PORTABLE_KERNELS)
+#if defined(CORVANE_KERNELS_X86)
 #include "engine/x86_lanes.hpp"
 #endif
 #include "run/arguments.hpp"
@@ -73,7 +73,7 @@ const std::string usage =
 
 // The version, from what the build tells of itself.
 std::string version() {
-#if defined(CORVANE_PORTABLE_KERNELS) || !defined(__SSE2__)
+#if !defined(CORVANE_KERNELS_X86)
   const std::string kernels = "portable";
 #else
   const std::string kernels = has_sse41() ? "SSE4.1 lanes" : "SSE2 lanes";

@@ -8,7 +8,7 @@
 
 #include "engine/words.hpp"
 
-#if defined(__SSE2__) && !defined(CORVANE_PORTABLE_KERNELS)
+#if defined(CORVANE_KERNELS_X86)
 #include "engine/x86_lanes.hpp"
 #endif
 
@@ -24,7 +24,7 @@ struct kernel_set {
 // The program's kernels first.
 inline std::vector<kernel_set> kernel_sets() {
   std::vector<kernel_set> sets{{kernel_name(), multiply_small, add_words, divide_small}};
-#if defined(__SSE2__) && !defined(CORVANE_PORTABLE_KERNELS)
+#if defined(CORVANE_KERNELS_X86)
   sets.push_back({"SSE2 lanes", sse2::multiply_small, sse2::add_words, sse2::divide_small});
   if (has_sse41()) sets.push_back({"SSE4.1 lanes", sse41::multiply_small, sse41::add_words, sse41::divide_small});
 #endif
