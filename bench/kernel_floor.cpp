@@ -1,9 +1,10 @@
 // Each kernel against its floor, side by side: every round times one pass
 // of each kernel form and of the bare chain in both forms (bench/
 // bare_chains.hpp) in turn, over the words of the longest run.  Printed are
-// the medians of each one's time a word and of each round's ratio of a
-// kernel to the faster of the two chains.  Built natively and for
-// WebAssembly (node corvane_kernel_floor.js), where Google Benchmark is not.
+// each one's fastest time a word over the rounds (a busy machine only adds
+// time, so the fastest round is the one it disturbed least) and the ratio
+// of a kernel's to the faster chain's.  Built natively and for WebAssembly
+// (node corvane_kernel_floor.js), where Google Benchmark is not.
 //
 //   corvane_kernel_floor [rounds]      (default 21)
 #include <algorithm>
@@ -41,11 +42,7 @@ double sample(const std::function<void()>& pass) {
   return std::chrono::duration<double, std::nano>(spent).count() / (static_cast<double>(passes) * n);
 }
 
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  const std::size_t m = v.size() / 2;
-  return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
-}
+double fastest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
 
 struct row {
   std::string name;
@@ -78,32 +75,30 @@ int run(int rounds) {
   auto sets = test::kernel_sets();
   // The program's kernels are one of the x86 forms, measured as that form.
   if (sets.size() > 1) sets.erase(sets.begin());
-  const bool float_chain = bench::float_chain_here();
+  const bool float_chain_here = bench::float_chain_here();
   std::printf("%d rounds of %d passes over %d words; the program's kernels: %s\n", rounds, passes, n, kernel_name());
   std::printf("%-20s %-22s %9s %10s %12s %15s\n", "kernel", "form", "ns/word", "int chain", "float chain",
               "/ faster chain");
   for (const row& r : rows(sets)) {
-    std::vector<std::vector<double>> kernel_ns(sets.size()), ratios(sets.size());
+    std::vector<std::vector<double>> kernel_ns(sets.size());
     std::vector<double> int_ns, float_ns;
-    // A round unmeasured first: a WebAssembly engine compiles its fast code
-    // while the first calls run.
-    for (int round = -1; round < rounds; ++round) {
-      if (round == 0) {
-        for (auto* v : {&int_ns, &float_ns}) v->clear();
-        for (auto& v : kernel_ns) v.clear();
-        for (auto& v : ratios) v.clear();
-      }
-      int_ns.push_back(sample(r.int_chain));
-      float_ns.push_back(float_chain ? sample(r.float_chain) : int_ns.back());
-      const double floor = std::min(int_ns.back(), float_ns.back());
-      for (std::size_t k = 0; k < sets.size(); ++k) {
-        kernel_ns[k].push_back(sample(r.kernels[k]));
-        ratios[k].push_back(kernel_ns[k].back() / floor);
-      }
+    // Rounds unmeasured first: a WebAssembly engine compiles its fast code
+    // while the first calls run, and a processor takes time to reach its
+    // full clock.
+    for (int round = -5; round < rounds; ++round) {
+      const double int_chain = sample(r.int_chain), float_chain = float_chain_here ? sample(r.float_chain) : 0;
+      std::vector<double> kernels;
+      for (const auto& kernel : r.kernels) kernels.push_back(sample(kernel));
+      if (round < 0) continue;
+      int_ns.push_back(int_chain);
+      if (float_chain_here) float_ns.push_back(float_chain);
+      for (std::size_t k = 0; k < sets.size(); ++k) kernel_ns[k].push_back(kernels[k]);
     }
+    const double floor = float_chain_here ? std::min(fastest(int_ns), fastest(float_ns)) : fastest(int_ns);
     for (std::size_t k = 0; k < sets.size(); ++k) {
       std::printf("%-20s %-22s %9.3f %10.3f %12.3f %15.3f\n", r.name.c_str(), sets[k].name.c_str(),
-                  median(kernel_ns[k]), median(int_ns), float_chain ? median(float_ns) : 0.0, median(ratios[k]));
+                  fastest(kernel_ns[k]), fastest(int_ns), float_chain_here ? fastest(float_ns) : 0.0,
+                  fastest(kernel_ns[k]) / floor);
     }
   }
   return 0;

@@ -2,8 +2,9 @@
 // native program, side by side: every round runs the three once each, in
 // turn, at each count (one copy on the page).  The time taken is each one's
 // own "Duration is" (the measured computation, without Node's start, the
-// page's load or the module's compilation); the medians of each round's
-// ratio to the native time are printed, and every pi.out must be
+// page's load or the module's compilation).  Printed are the medians, of
+// the times and of each round's ratio to the native time, and the fastest
+// runs and their ratio (a busy machine only adds time); every pi.out must be
 // byte-identical.
 //
 //   node bench/web_vs_native.mjs WASM_BUILD HOST_PROGRAM [rounds] [digits...]   (9 rounds; 16000 64000)
@@ -79,7 +80,8 @@ const median = (values) => {
 const environment = spawnSync(host, ['--environment'], { encoding: 'utf8' }).stdout.trim();
 console.log(`${rounds} rounds, pi.out byte-identical; Node.js ${process.version}, Chromium ${browser.version()}, ` +
   `${environment}`);
-console.log(`${'digits'.padStart(8)}  ${'contender'.padEnd(14)} ${'median s'.padStart(9)}  ratio to native`);
+console.log(`${'digits'.padStart(8)}  ${'contender'.padEnd(14)} ${'median s'.padStart(9)} ${'ratio'.padStart(6)}` +
+  `  ${'fastest s'.padStart(9)} ${'ratio'.padStart(6)}`);
 for (const digits of counts) {
   const seconds = contenders.map(() => []);
   for (let round = 0; round < rounds; ++round) {
@@ -93,10 +95,11 @@ for (const digits of counts) {
       }
     });
   }
+  const fastest = seconds.map((s) => Math.min(...s));
   contenders.forEach(({ name }, i) => {
     const ratio = median(seconds[i].map((s, r) => s / seconds[0][r]));
-    console.log(`${String(digits).padStart(8)}  ${name.padEnd(14)} ${median(seconds[i]).toFixed(3).padStart(9)}  ` +
-      `${ratio.toFixed(3)}`);
+    console.log(`${String(digits).padStart(8)}  ${name.padEnd(14)} ${median(seconds[i]).toFixed(3).padStart(9)} ` +
+      `${ratio.toFixed(3).padStart(6)}  ${fastest[i].toFixed(3).padStart(9)} ${(fastest[i] / fastest[0]).toFixed(3).padStart(6)}`);
   });
 }
 await browser.close();
