@@ -1,32 +1,23 @@
 // Time per word of each word operation at the largest count a run uses,
-// for the program's kernels and for the plain ones side by side.
+// for the program's kernels, on x86 both their forms (the program runs the
+// SSE4.1 one where the processor has it), the plain ones and the floors,
+// side by side.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 
+#include "bench/bare_chains.hpp"
+#include "bench/long_run_words.hpp"
 #include "engine/plain_words.hpp"
 #include "engine/words.hpp"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace corvane {
 namespace {
 
-constexpr std::int32_t n = 64001;
-
-word_array a, b;
-
-// Words as a long run holds them: mostly normalised, some abnormal.
-void fill() {
-  std::uint32_t seed = 12345;
-  for (std::int32_t i = 1; i <= n; ++i) {
-    seed = seed * 1103515245u + 12345u;
-    a[i] = static_cast<word>(seed >> 8) % 10000;
-    b[i] = static_cast<word>(seed >> 4) % 10000;
-  }
-}
+using bench::a;
+using bench::b;
+using bench::fill;
+using bench::n;
 
 void per_word(benchmark::State& state) {
   state.counters["per_word"] = benchmark::Counter(static_cast<double>(state.iterations()) * n,
@@ -86,43 +77,55 @@ void clear_bench(benchmark::State& state) {
   per_word(state);
 }
 
-// The divisors: the squared 5 and 239 that advance the powers, and series
-// denominators below and above 1677, where the steps stop being exact.
-#if defined(__SSE2__)
-// The floor of divide_small: its ten dependent binary32 steps a word (two
-// conversions, two multiplications, an addition, the division, a
-// subtraction, the half and two truncations), on values that stay in the
-// registers, with no load or store.  divide_small's time over this one is
-// what its loads, stores and loop add to the chain.
-void bare_divide_chain(benchmark::State& state) {
-  const __m128 w = _mm_cvtepi32_ps(_mm_cvtsi32_si128(word_base));
-  const __m128 d = _mm_cvtepi32_ps(_mm_cvtsi32_si128(static_cast<std::int32_t>(state.range(0))));
-  const __m128 half = _mm_set_ss(0.5f);
-  const __m128 word_value = _mm_cvtepi32_ps(_mm_cvtsi32_si128(1234));
-  for (auto _ : state) {
-    __m128i rem = _mm_setzero_si128();
-    for (std::int32_t i = 1; i <= n; ++i) {
-      const __m128 x = _mm_add_ss(word_value, _mm_mul_ss(_mm_cvtepi32_ps(rem), w));
-      const __m128i q = _mm_cvttps_epi32(_mm_div_ss(x, d));
-      rem = _mm_cvttps_epi32(_mm_add_ss(_mm_sub_ss(x, _mm_mul_ss(_mm_cvtepi32_ps(q), d)), half));
-    }
-    benchmark::DoNotOptimize(rem);
-  }
+// The floors beside the kernels: the bare chains in both forms
+// (bench/bare_chains.hpp); "at the floor" means at the faster one.
+template <float (*chain)(std::int32_t, std::int32_t)>
+void divide_chain(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(chain(n, static_cast<std::int32_t>(state.range(0))));
   per_word(state);
 }
-#endif
 
+template <float (*chain)(std::int32_t)>
+void carry_chain(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(chain(n));
+  per_word(state);
+}
+
+// A benchmark of SSE4.1 code, which a processor without it skips.
+template <void (*run)(benchmark::State&)>
+void float_form(benchmark::State& state) {
+  if (!bench::float_chain_here()) return state.SkipWithError("this processor has no SSE4.1");
+  run(state);
+}
+
+// The divisors: the squared 5 and 239 that advance the powers, and series
+// denominators below and above 1677, where the steps stop being exact.
 #define DIVISORS Arg(25)->Arg(239)->Arg(1001)->Arg(5001)->Arg(366253)
 
 BENCHMARK(divide_bench<divide_small>)->Name("divide_small")->DIVISORS;
-BENCHMARK(divide_bench<plain::divide_small>)->Name("plain/divide_small")->DIVISORS;
-#if defined(__SSE2__)
-BENCHMARK(bare_divide_chain)->Name("bare_chain/divide_small")->DIVISORS;
+#if defined(CORVANE_KERNELS_X86)
+BENCHMARK(divide_bench<sse2::divide_small>)->Name("sse2/divide_small")->DIVISORS;
+BENCHMARK(float_form<divide_bench<sse41::divide_small>>)->Name("sse41/divide_small")->DIVISORS;
 #endif
+BENCHMARK(divide_bench<plain::divide_small>)->Name("plain/divide_small")->DIVISORS;
+BENCHMARK(divide_chain<bench::divide_chain_int>)->Name("bare_chain_int/divide_small")->DIVISORS;
+BENCHMARK(float_form<divide_chain<bench::divide_chain_float>>)->Name("bare_chain_float/divide_small")->DIVISORS;
 BENCHMARK(multiply_bench<multiply_small>)->Name("multiply_small");
+#if defined(CORVANE_KERNELS_X86)
+BENCHMARK(multiply_bench<sse2::multiply_small>)->Name("sse2/multiply_small");
+BENCHMARK(float_form<multiply_bench<sse41::multiply_small>>)->Name("sse41/multiply_small");
+#endif
 BENCHMARK(multiply_bench<plain::multiply_small>)->Name("plain/multiply_small");
+BENCHMARK(carry_chain<bench::carry_chain_int>)->Name("bare_chain_int/multiply_small");
+BENCHMARK(float_form<carry_chain<bench::carry_chain_float>>)->Name("bare_chain_float/multiply_small");
 BENCHMARK(combine_bench<add_words>)->Name("add_words");
+#if defined(CORVANE_KERNELS_X86)
+BENCHMARK(combine_bench<sse2::add_words>)->Name("sse2/add_words");
+BENCHMARK(float_form<combine_bench<sse41::add_words>>)->Name("sse41/add_words");
+#endif
 BENCHMARK(combine_bench<plain::add_words>)->Name("plain/add_words");
+BENCHMARK(carry_chain<bench::carry_chain_int>)->Name("bare_chain_int/add_words");
+BENCHMARK(float_form<carry_chain<bench::carry_chain_float>>)->Name("bare_chain_float/add_words");
 BENCHMARK(combine_bench<subtract_words>)->Name("subtract_words");
 BENCHMARK(combine_bench<plain::subtract_words>)->Name("plain/subtract_words");
 BENCHMARK(copy_bench<copy_words>)->Name("copy_words");

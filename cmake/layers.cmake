@@ -19,7 +19,7 @@ set(CORVANE_LAYERS
 # The headers with a ".h" that a layer above system/ may include: the
 # kernels' instruction sets, and the module's entry points in the page.
 set(CORVANE_LAYER_C_HEADERS
-  "engine:emmintrin.h,xmmintrin.h,immintrin.h,arm_neon.h,wasm_simd128.h"
+  "engine:emmintrin.h,xmmintrin.h,smmintrin.h,immintrin.h,arm_neon.h,wasm_simd128.h"
   "web:emscripten/emscripten.h")
 
 # The macros that tell the platform, which only system/ tests.

@@ -24,7 +24,7 @@ namespace corvane {
 inline float to_binary32(std::int32_t v) { return static_cast<float>(v); }
 
 // Conversion of a binary32 value to a 32-bit integer, truncated toward zero.
-// Callers keep the value inside the int32 range (see engine/words.cpp).
+// Callers keep the value inside the int32 range (see engine/words.hpp).
 inline std::int32_t truncate(float x) { return static_cast<std::int32_t>(x); }
 
 }  // namespace corvane

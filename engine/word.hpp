@@ -1,7 +1,7 @@
 // A word of the base-10000 fixed-point fractions: its type, its base and
 // the room of every word array.  Below both engine/words.hpp (the
-// operations) and engine/plain_words.hpp (the plain kernels that
-// engine/words.cpp is built on), so that neither includes the other back.
+// operations) and engine/plain_words.hpp (the plain loops that the
+// kernels are built on), so that neither includes the other back.
 #pragma once
 
 #include <array>

@@ -7,6 +7,17 @@
 // Carries, quotients and remainders are binary32 values (engine/binary32.hpp);
 // a carry or borrow out of word 1 is lost.  No operation allocates, and none
 // touches a word beyond n.
+//
+// The operations are implemented by a set of kernels that the build chooses
+// (engine/CMakeLists.txt): x86 lanes, WebAssembly SIMD lanes, or the
+// portable ones, and the plain loops for the baseline.
+//
+// Range: a float-to-int32 truncation is undefined in C++ outside the int32
+// range, so the kernels rely on what the program's values are.  Words stay
+// within ±2^15 (a 3000-digit run reaches −9976 and 16703), multipliers are
+// 4, and divisors stay below 2^19 (366253 at 256000 digits).  A quotient is
+// then below 2^15 + 10000 and a remainder below the divisor plus the
+// rounding error of x (a few hundred), far inside the range.
 #pragma once
 
 #include <cstdint>
@@ -16,7 +27,8 @@
 
 namespace corvane {
 
-// The kernels this build uses: "SSE2 lanes" or "portable".
+// The kernels this program runs: "SSE4.1 lanes" or "SSE2 lanes" (chosen by
+// the processor), "WebAssembly SIMD lanes" or "portable".
 const char* kernel_name();
 
 // A[1..n] := A × m, from word n up; the carry out of word 1 is dropped.

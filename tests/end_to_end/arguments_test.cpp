@@ -4,6 +4,9 @@
 #include <cstdlib>
 #include <filesystem>
 
+#if defined(CORVANE_KERNELS_X86)
+#include "engine/x86_lanes.hpp"
+#endif
 #include "run/arguments.hpp"
 #include "run/help_text.hpp"
 #include "tests/end_to_end/e2e.hpp"
@@ -70,10 +73,10 @@ const std::string usage =
 
 // The version, from what the build tells of itself.
 std::string version() {
-#if defined(CORVANE_PORTABLE_KERNELS) || !defined(__SSE2__)
+#if !defined(CORVANE_KERNELS_X86)
   const std::string kernels = "portable";
 #else
-  const std::string kernels = "SSE2 lanes";
+  const std::string kernels = has_sse41() ? "SSE4.1 lanes" : "SSE2 lanes";
 #endif
   return "corvane 1.0\n"
          "compiler: " CORVANE_TEST_COMPILER "\n"
