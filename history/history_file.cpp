@@ -1,5 +1,6 @@
 #include "history/history_file.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <optional>
 #include <string>
@@ -56,7 +57,8 @@ history_failure history_file::failure(history_failure::kind step, std::string_vi
 }
 
 expected<history_file, history_failure> history_file::open(const char* path, const std::function<void()>& waiting,
-                                                           const std::vector<system::named_file>& others) {
+                                                           const std::vector<system::named_file>& others,
+                                                           std::size_t history_place) {
   const auto reading = system::open_for_reading(path);
   if (!reading) return open_failure(history_failure::open_for_reading, path, false);
   if (!system::is_regular(*reading)) {
@@ -64,11 +66,15 @@ expected<history_file, history_failure> history_file::open(const char* path, con
     system::close(*reading);
     return open_failure(history_failure::open_for_reading, path, true);
   }
-  std::vector<system::named_file> files{{path, system::regular_file_identity(*reading)}};
-  files.insert(files.end(), others.begin(), others.end());
-  if (const auto shared = system::first_shared_file(files); shared && shared->first == 0) {
+  std::vector<system::named_file> files = others;
+  history_place = std::min(history_place, files.size());
+  files.insert(files.begin() + static_cast<std::ptrdiff_t>(history_place),
+               {path, system::regular_file_identity(*reading)});
+  if (const auto other = system::first_shared_with(files, history_place)) {
     system::close(*reading);
-    return history_failure{history_failure::open_for_reading, system::one_file_line(files[0], files[shared->second])};
+    const auto [earlier, later] = std::minmax(*other, history_place);
+    return history_failure{history_failure::open_for_reading, system::one_file_line(files[earlier], files[later]),
+                           system::streams_sharing({files[history_place]})};
   }
   const auto appending = system::open_for_appending(path);
   if (!appending || !system::is_regular(*appending)) {

@@ -6,6 +6,7 @@
 // words by the caller.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -30,6 +31,8 @@ struct history_failure {
     open_for_appending,  // cannot be opened (or is no regular file) for appending
   } step;
   std::string reason;  // the line for standard error: the file and what the system said
+  // The standard streams that are the file itself: no line may reach them.
+  std::vector<system::stream> streams_of_the_file = {};
 };
 
 // The file is opened twice: a handle for reading, which is opened, checked
@@ -43,9 +46,12 @@ class history_file {
   // While another run holds the lock it waits, and calls `waiting` once
   // when that has lasted a second.  A file that is one of `others` is
   // refused as unreadable before it is read or locked: its lock may be
-  // the caller's own, and wait for ever.
+  // the caller's own, and wait for ever.  `others` are the caller's files
+  // in their order, among which the history stands before
+  // others[history_place]; of two that are one, the earlier is named first.
   static expected<history_file, history_failure> open(const char* path, const std::function<void()>& waiting,
-                                                      const std::vector<system::named_file>& others = {});
+                                                      const std::vector<system::named_file>& others = {},
+                                                      std::size_t history_place = 0);
 
   // The name of the last line, read from the file's start and end alone
   // where that can tell it.  The file is closed for reading after it.

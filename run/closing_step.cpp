@@ -60,8 +60,15 @@ expected<void> update_history(const std::vector<system::named_file>& run_files, 
   const float value =
       copies == 1 ? benchmark_value(accepted_digits, run_duration) : rate_value(copies, accepted_digits, run_duration);
   if (const auto warning = disturbed_clock_warning(time)) error_line(*warning);
-  auto file = history_file::open(history_file_name, tell_waiting, run_files);
-  if (!file) return run_failure_of(file.error());
+  // The standard streams first, as the first look at the files had them.
+  std::vector<system::named_file> files = system::standard_streams();
+  const std::size_t history_place = files.size();
+  files.insert(files.end(), run_files.begin(), run_files.end());
+  auto file = history_file::open(history_file_name, tell_waiting, files, history_place);
+  if (!file) {
+    for (const system::stream s : file.error().streams_of_the_file) keep_off(s);
+    return run_failure_of(file.error());
+  }
   const auto environment = file->read_name();
   if (!environment) return run_failure_of(environment.error());
   const history_name name = copies == 1 ? *environment : rate_name(*environment, copies);

@@ -30,8 +30,9 @@ float rate_value(std::int32_t copies, std::int32_t accepted_digits, float run_du
 // A failure of the history file is the run's, with its own status.  A run
 // of several copies records its rate value under the name marked " [N copies]".
 // The warning of a disturbed clock goes to standard error first.  A history
-// that turns out to be one of `run_files` (a link made while the run
-// computed) is refused before it is read or locked.
+// that turns out to be one of `run_files` or a standard stream (a link made
+// while the run computed) is refused before it is read or locked, and the
+// stream that it is gets no line more.
 expected<void> update_history(const std::vector<system::named_file>& run_files, std::int32_t accepted_digits,
                               const measured_time& time, std::int32_t copies = 1);
 

@@ -2,14 +2,25 @@
 
 namespace corvane::system {
 
+namespace {
+
+bool one_file_refused(const named_file& a, const named_file& b) {
+  const bool may_share = a.sharing != 0 && a.sharing == b.sharing;
+  return a.identity && b.identity && may_be_one_file(*a.identity, *b.identity) && !may_share;
+}
+
+}  // namespace
+
 std::optional<std::pair<std::size_t, std::size_t>> first_shared_file(const std::vector<named_file>& files) {
   for (std::size_t later = 1; later < files.size(); ++later)
-    for (std::size_t earlier = 0; earlier < later; ++earlier) {
-      const named_file &a = files[earlier], &b = files[later];
-      const bool may_share = a.sharing != 0 && a.sharing == b.sharing;
-      if (a.identity && b.identity && may_be_one_file(*a.identity, *b.identity) && !may_share)
-        return std::pair{earlier, later};
-    }
+    for (std::size_t earlier = 0; earlier < later; ++earlier)
+      if (one_file_refused(files[earlier], files[later])) return std::pair{earlier, later};
+  return std::nullopt;
+}
+
+std::optional<std::size_t> first_shared_with(const std::vector<named_file>& files, std::size_t place) {
+  for (std::size_t other = 0; other < files.size(); ++other)
+    if (other != place && one_file_refused(files[place], files[other])) return other;
   return std::nullopt;
 }
 

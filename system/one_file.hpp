@@ -24,6 +24,9 @@ struct named_file {
 // be: their places, the earlier first.
 std::optional<std::pair<std::size_t, std::size_t>> first_shared_file(const std::vector<named_file>& files);
 
+// The first file of `files` that is one with files[place] and may not be.
+std::optional<std::size_t> first_shared_with(const std::vector<named_file>& files, std::size_t place);
+
 // "corvane: corvane.dat and pi.out are one file", or where one of them has
 // no identity, that it may be the other.
 std::string one_file_line(const named_file& first, const named_file& second);

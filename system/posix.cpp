@@ -1,5 +1,6 @@
-// The system layer on POSIX.1-2008 systems, with flock(2) for the lock; under
-// Node.js its files and streams, with the rest from system/emscripten.cpp.
+// The system layer on POSIX.1-2008 systems, with flock(2) and a record lock
+// for the lock; under Node.js its files and streams, with the rest from
+// system/emscripten.cpp.
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
@@ -193,19 +194,81 @@ std::ptrdiff_t read_at(file f, char* buffer, std::size_t size, std::uint64_t at)
 void keep_cut_short_reason() { saved_error = EIO; }
 
 #if !defined(__EMSCRIPTEN__)  // Node.js tells these: system/emscripten.cpp
-bool lock(file f) {
-  while (::flock(fd_of(f), LOCK_EX) != 0)
-    if (errno != EINTR) return failed(false);
-  return true;
+namespace {
+
+// Beside flock, which runs on this system see, a record lock on the whole
+// file: the lock that Windows' LockFileEx becomes under wine and on a Samba
+// share, and that NFS carries between machines.  An open-file-description
+// lock where the kernel has it (Linux 3.15), as it belongs to the
+// descriptor as flock does; else a process's record lock, which any close
+// of the file in this process drops (close takes it again).
+enum class record_lock_kind { unknown, description, process };
+record_lock_kind record_locks = record_lock_kind::unknown;
+
+// The descriptors that hold a process's record lock, for close.
+std::vector<int> record_locked;
+
+enum class record_result { taken, held, none, failed };
+
+// fcntl's answer to the record lock `whole` on fd, of the kind this kernel has.
+int set_record_lock(int fd, struct flock& whole, bool wait) {
+#if defined(F_OFD_SETLK)
+  if (record_locks != record_lock_kind::process) {
+    whole.l_pid = 0;
+    const int result = ::fcntl(fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &whole);
+    if (result == 0) record_locks = record_lock_kind::description;
+    if (result == 0 || errno != EINVAL || record_locks == record_lock_kind::description) return result;
+    record_locks = record_lock_kind::process;  // a kernel from before open-file-description locks
+  }
+#endif
+  record_locks = record_lock_kind::process;
+  return ::fcntl(fd, wait ? F_SETLKW : F_SETLK, &whole);
 }
 
-bool try_lock(file f) {
-  while (::flock(fd_of(f), LOCK_EX | LOCK_NB) != 0)
-    if (errno != EINTR) return failed(false);
-  return true;
+// Takes (or with F_UNLCK releases) the record lock on all of fd's file,
+// waiting for it or not.  A descriptor opened for reading alone takes a
+// shared lock, which keeps out another's exclusive lock all the same.
+// `none` where the file system has no record locks: flock then stands alone.
+record_result record_lock(int fd, short type, bool wait) {
+  struct flock whole{};
+  const int access = ::fcntl(fd, F_GETFL);
+  whole.l_type = type == F_WRLCK && access != -1 && (access & O_ACCMODE) == O_RDONLY ? F_RDLCK : type;
+  whole.l_whence = SEEK_SET;  // l_start and l_len 0: from the start to whatever end
+  for (;;) {
+    if (set_record_lock(fd, whole, wait) == 0) {
+      std::erase(record_locked, fd);
+      if (record_locks == record_lock_kind::process && type != F_UNLCK) record_locked.push_back(fd);
+      return record_result::taken;
+    }
+    if (errno == EINTR) continue;
+    if (errno == EAGAIN || errno == EACCES) return failed(record_result::held);
+    if (errno == ENOLCK || errno == EOPNOTSUPP || errno == ENOSYS) return record_result::none;
+    return failed(record_result::failed);
+  }
 }
 
-void unlock(file f) { ::flock(fd_of(f), LOCK_UN); }
+// Takes both locks: flock first, so that two runs here queue on it alone.
+bool lock_both(int fd, bool wait) {
+  while (::flock(fd, wait ? LOCK_EX : LOCK_EX | LOCK_NB) != 0)
+    if (errno != EINTR) return failed(false);
+  const record_result record = record_lock(fd, F_WRLCK, wait);
+  if (record == record_result::taken || record == record_result::none) return true;
+  const int error = saved_error;
+  ::flock(fd, LOCK_UN);
+  saved_error = error;
+  return false;
+}
+
+}  // namespace
+
+bool lock(file f) { return lock_both(fd_of(f), true); }
+
+bool try_lock(file f) { return lock_both(fd_of(f), false); }
+
+void unlock(file f) {
+  record_lock(fd_of(f), F_UNLCK, false);
+  ::flock(fd_of(f), LOCK_UN);
+}
 
 bool flush_to_disk(file f) { return ::fsync(fd_of(f)) == 0 || failed(false); }
 
@@ -213,7 +276,23 @@ bool flush_to_disk(file f) { return ::fsync(fd_of(f)) == 0 || failed(false); }
 
 bool close(file f) {
   std::erase_if(write_refusals, [&](const auto& refusal) { return refusal.first == fd_of(f); });
-  return ::close(fd_of(f)) == 0 || failed(false);
+#if !defined(__EMSCRIPTEN__)
+  std::erase(record_locked, fd_of(f));
+  struct stat closed;
+  const bool others_locked = !record_locked.empty() && ::fstat(fd_of(f), &closed) == 0;
+#endif
+  const bool done = ::close(fd_of(f)) == 0 || failed(false);
+#if !defined(__EMSCRIPTEN__)
+  // A process's record locks on the file went with it: the holders of this
+  // file's locks take theirs again.
+  const std::vector<int> holders = others_locked ? record_locked : std::vector<int>{};
+  for (const int holder : holders) {
+    struct stat info;
+    if (::fstat(holder, &info) == 0 && info.st_dev == closed.st_dev && info.st_ino == closed.st_ino)
+      record_lock(holder, F_WRLCK, false);
+  }
+#endif
+  return done;
 }
 
 bool is_regular(file f) {

@@ -95,19 +95,70 @@ TEST(VerificationTest, ChecksTheKnownDecimalsAndTheDigest) {
   std::string starred = right;
   starred.replace(decimal[8], 4, "****");
   EXPECT_EQ(verify_result_file(starred, 1000).decimal, 9);
-  // A block cut short or too long is wrong at its first missing or extra decimal.
-  EXPECT_EQ(verify_result_file(right.substr(0, decimal[990]) + "\n", 1000).decimal, 991);
-  const std::string short_run = test::computed_result_file(1004);
-  EXPECT_EQ(verify_result_file(short_run, 1004).outcome, verdict::right);
-  EXPECT_EQ(verify_result_file(short_run.substr(0, short_run.size() - 3) + "\n", 1004).decimal, 1003);
-  EXPECT_EQ(verify_result_file(short_run, 1000).decimal, 1001);
-  EXPECT_EQ(verify_result_file("", 4).decimal, 1);
+}
+
+// A file that is not the run's (cut short, of another count, without a π
+// block) is told as such: a decimal is named wrong only where one of the
+// checked decimals is there and is not π's.
+TEST(VerificationTest, AFileOfAnotherCountIsNotTheRuns) {
+  const std::string right = test::computed_result_file(1000);
+  const std::vector<std::size_t> decimal = pi_decimal_offsets(right);
+  const std::string longer = test::computed_result_file(1004);
+  std::string wrong_fifth = right;
+  wrong_fifth[decimal[4]] = wrong_fifth[decimal[4]] == '9' ? '0' : static_cast<char>(wrong_fifth[decimal[4]] + 1);
+  struct row {
+    const char* file;
+    std::string content;
+    std::int32_t digits;  // of the check
+    verdict::kind outcome;
+    std::int32_t decimal;  // for wrong_decimal
+    std::size_t count;     // for wrong_count
+  };
+  const row rows[] = {
+      {"cut short inside the checked decimals", right.substr(0, decimal[990]) + "\n", 1000, verdict::wrong_count, 0, 990},
+      {"cut short in its last group", longer.substr(0, longer.size() - 3) + "\n", 1004, verdict::wrong_count, 0, 1002},
+      {"one group too long", longer, 1000, verdict::wrong_count, 0, 1004},
+      {"a shorter run's, its decimals right", right, 4000, verdict::wrong_count, 0, 1000},
+      {"a shorter run's, a decimal wrong", wrong_fifth, 4000, verdict::wrong_decimal, 5, 0},
+      {"another run's over this one's, NUL bytes after it", longer + std::string(40, '\0') + "Pi=3.1415\n", 1000,
+       verdict::wrong_count, 0, 1004},
+      {"NUL bytes among the checked decimals", right.substr(0, decimal[20]) + std::string(40, '\0'), 1000,
+       verdict::wrong_decimal, 21, 0},
+      {"empty", "", 4, verdict::no_pi_block, 0, 0},
+      {"the arctangents alone", right.substr(0, right.rfind("Pi=3.")), 1000, verdict::no_pi_block, 0, 0},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.file);
+    const verdict v = verify_result_file(r.content, r.digits);
+    EXPECT_EQ(v.outcome, r.outcome);
+    if (r.outcome == verdict::wrong_decimal) {
+      EXPECT_EQ(v.decimal, r.decimal);
+    }
+    if (r.outcome == verdict::wrong_count) {
+      EXPECT_EQ(v.count, r.count);
+      const bool clean = r.content.find('\0') == std::string::npos;
+      EXPECT_EQ(v.other_bytes, !clean);
+      if (clean) {
+        EXPECT_EQ(v.count, pi_decimal_offsets(r.content).size()) << "the count of the block as it stands";
+      }
+    }
+  }
+  EXPECT_EQ(verify_result_file(longer, 1004).outcome, verdict::right);
 }
 
 TEST(VerificationTest, Texts) {
   EXPECT_EQ(failure_text({verdict::wrong_decimal, 17}, 1000), "Verification failed: decimal 17 of pi is wrong.");
   EXPECT_EQ(failure_text({verdict::wrong_digest}, 16000),
             "Verification failed: the digits differ from the reference for 16000 digits.");
+  EXPECT_EQ(failure_text({verdict::wrong_count, 0, 8000}, 32000),
+            "Verification failed: pi.out is not this run's: its pi block holds 8000 decimals, not 32000.");
+  EXPECT_EQ(failure_text({verdict::wrong_count, 0, 1}, 8),
+            "Verification failed: pi.out is not this run's: its pi block holds 1 decimal, not 8.");
+  EXPECT_EQ(failure_text({verdict::wrong_count, 0, 8000, true}, 32000),
+            "Verification failed: pi.out is not this run's: its pi block holds 8000 decimals and then bytes that are "
+            "none, not 32000.");
+  EXPECT_EQ(failure_text({verdict::no_pi_block}, 16000),
+            "Verification failed: pi.out is not this run's: it holds no pi block.");
   EXPECT_EQ(verified_text(16000),
             "corvane: pi.out verified: \u03c0 right to the 1193rd decimal; all 16000 digits match the reference");
   EXPECT_EQ(verified_text(1004),

@@ -1,6 +1,7 @@
 #include "verify/verification.hpp"
 
 #include <algorithm>
+#include <optional>
 
 #include "verify/sha256.hpp"
 
@@ -10,10 +11,10 @@ namespace {
 constexpr std::string_view pi_prefix = "Pi=3.";
 
 // The decimals of the π block: its groups without the line ends and the
-// indents, "****" groups included.
-std::string pi_block_decimals(std::string_view content) {
+// indents, "****" groups included; nothing without a π block.
+std::optional<std::string> pi_block_decimals(std::string_view content) {
   std::size_t start = content.starts_with(pi_prefix) ? 0 : content.find(std::string("\n").append(pi_prefix));
-  if (start == std::string_view::npos) return "";
+  if (start == std::string_view::npos) return std::nullopt;
   if (start != 0) ++start;
   std::string decimals;
   for (const char c : content.substr(start + pi_prefix.size()))
@@ -28,14 +29,18 @@ std::int32_t checked_decimals(std::int32_t accepted_digits) {
 }
 
 verdict verify_result_file(std::string_view content, std::int32_t accepted_digits) {
-  const std::string decimals = pi_block_decimals(content);
-  const auto checked = static_cast<std::size_t>(checked_decimals(accepted_digits));
+  const auto decimals = pi_block_decimals(content);
+  if (!decimals) return {verdict::no_pi_block};
+  const auto checked = std::min(static_cast<std::size_t>(checked_decimals(accepted_digits)), decimals->size());
   for (std::size_t i = 0; i < checked; ++i)
-    if (i >= decimals.size() || decimals[i] != pi_decimals[i])
-      return {verdict::wrong_decimal, static_cast<std::int32_t>(i + 1)};
-  const auto expected = static_cast<std::size_t>(accepted_digits);
-  if (decimals.size() != expected)  // a block cut short, or one too long
-    return {verdict::wrong_decimal, static_cast<std::int32_t>(std::min(decimals.size(), expected) + 1)};
+    if ((*decimals)[i] != pi_decimals[i]) return {verdict::wrong_decimal, static_cast<std::int32_t>(i + 1)};
+  if (decimals->size() != static_cast<std::size_t>(accepted_digits)) {  // a block cut short, or one too long
+    // The count as the block tells it: a file rewritten under the run ends
+    // with what was there before, NUL bytes of a hole, say.
+    const std::size_t count = decimals->find_first_not_of("0123456789*");
+    if (count == std::string::npos) return {verdict::wrong_count, 0, decimals->size()};
+    return {verdict::wrong_count, 0, count, true};
+  }
   const std::string_view reference = reference_digest(accepted_digits);
   if (!reference.empty()) {
     sha256 digest;
@@ -46,10 +51,19 @@ verdict verify_result_file(std::string_view content, std::int32_t accepted_digit
 }
 
 std::string failure_text(const verdict& v, std::int32_t accepted_digits) {
-  if (v.outcome == verdict::wrong_decimal)
-    return "Verification failed: decimal " + std::to_string(v.decimal) + " of pi is wrong.";
-  return "Verification failed: the digits differ from the reference for " + std::to_string(accepted_digits) +
-         " digits.";
+  const std::string digits = std::to_string(accepted_digits);
+  switch (v.outcome) {
+    case verdict::wrong_decimal:
+      return "Verification failed: decimal " + std::to_string(v.decimal) + " of pi is wrong.";
+    case verdict::wrong_count:
+      return "Verification failed: pi.out is not this run's: its pi block holds " + std::to_string(v.count) +
+             (v.count == 1 ? " decimal" : " decimals") + (v.other_bytes ? " and then bytes that are none" : "") +
+             ", not " + digits + ".";
+    case verdict::no_pi_block: return "Verification failed: pi.out is not this run's: it holds no pi block.";
+    case verdict::right:
+    case verdict::wrong_digest: break;
+  }
+  return "Verification failed: the digits differ from the reference for " + digits + " digits.";
 }
 
 std::string verified_text(std::int32_t accepted_digits) {

@@ -5,6 +5,7 @@
 // caught before its value enters the history.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -23,13 +24,23 @@ std::int32_t checked_decimals(std::int32_t accepted_digits);
 std::string_view reference_digest(std::int32_t accepted_digits);
 
 struct verdict {
-  enum kind { right, wrong_decimal, wrong_digest };
+  enum kind {
+    right,
+    wrong_decimal,  // one of the checked decimals is not π's
+    wrong_digest,   // the checked ones are right, the file is not the reference
+    wrong_count,    // the π block holds another count of decimals: not this run's file
+    no_pi_block,    // there is no π block at all: not this run's file
+  };
   kind outcome;
   std::int32_t decimal = 0;  // the first wrong decimal, for wrong_decimal
+  std::size_t count = 0;     // the decimals the π block starts with, for wrong_count
+  bool other_bytes = false;  // for wrong_count: bytes that are no decimals follow them
 };
 
 // The verdict on the content of "pi.out" for a run of `accepted_digits`:
-// its π block must hold that many decimals, the first of them π's own.
+// its π block must hold that many decimals, the first of them π's own.  A
+// decimal is named wrong only among those checked; one that is missing is a
+// file cut short, which is no result of this run.
 verdict verify_result_file(std::string_view content, std::int32_t accepted_digits);
 
 // "Verification failed: ..." for a failed verdict.

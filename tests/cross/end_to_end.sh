@@ -47,15 +47,22 @@ case_dir() {
 # history, which any run may give.
 without_warnings() { grep -v -e '^corvane: the computation ran only ' -e '^corvane: corvane.dat is missing, '; }
 
-# run_under DIR INPUT COMMAND...: runs the program in DIR under COMMAND;
-# sets out, err and status.
-run_under() {
+# run_command DIR INPUT COMMAND...: runs COMMAND in DIR; sets out, err and
+# status.
+run_command() {
   local dir=$1 input=$2
   shift 2
-  (cd "$dir" && printf '%s' "$input" | bounded "$@" "$program" >"$dir/.out" 2>"$dir/.err")
+  (cd "$dir" && printf '%s' "$input" | bounded "$@" >"$dir/.out" 2>"$dir/.err")
   status=$?
   out=$(cat "$dir/.out")
   err=$(without_warnings <"$dir/.err")
+}
+
+# run_under DIR INPUT COMMAND...: runs the program in DIR under COMMAND.
+run_under() {
+  local dir=$1 input=$2
+  shift 2
+  run_command "$dir" "$input" "$@" "$program"
 }
 
 # run DIR INPUT: runs the program in DIR under the emulator.
@@ -314,16 +321,93 @@ else
   echo "skip: --chart onto a write-protected file: chattr +i is refused here"
 fi
 
-dir=$(case_dir two-runs)
-printf 'Desk\n' >"$dir/corvane.dat"
-(cd "$dir" && printf '%s\n' "$long" | bounded "${emulator[@]}" "$program" >"$dir/.first" 2>&1; echo $? >"$dir/.first-status") &
-first=$!
-for _ in $(seq 100); do [[ -s "$dir/pi.tst" ]] && break; sleep 0.1; done
-run "$dir" "$long"$'\n'
-wait $first
-expect_status "a second run in the same directory" 1000 " Error opening pi.tst"
-[[ "$err" == "corvane: another run is using pi.tst and pi.out in this directory"* ]] || fail "a second run: '$err'"
-[[ $(cat "$dir/.first-status") == 0 && $(wc -l <"$dir/corvane.dat") == 2 ]] || fail "the first run was disturbed"
+# --- two runs in one directory: of this build, and of this build and the
+# host's in either order (on Windows, wine's LockFileEx against Linux's locks)
+target_command=("${emulator[@]}" "$program")
+host_command=("$host")
+# start_stopped DIR COUNT COMMAND...: starts COMMAND in DIR on COUNT digits
+# and stops it once it holds pi.tst and pi.out (its first record is there);
+# sets held to the pid of its `timeout` and stopped to the program's, or
+# stopped to nothing when the run ended first.
+start_stopped() {
+  local dir=$1 count=$2
+  shift 2
+  printf '%s\n' "$count" >"$dir/.count"
+  (cd "$dir" && exec timeout -k 10 300 "$@" <"$dir/.count" >"$dir/.first" 2>&1) &
+  held=$! stopped=""
+  for _ in $(seq 6000); do [[ -s "$dir/pi.tst" ]] && break; kill -0 "$held" 2>/dev/null || return; sleep 0.05; done
+  local child state=""
+  child=$(pgrep -P "$held" | head -n 1)
+  [[ -n "$child" ]] && kill -STOP "$child" 2>/dev/null || return
+  for _ in $(seq 200); do  # the signal takes its time
+    state=$(sed 's/.*) //' "/proc/$child/stat" 2>/dev/null | cut -c 1)
+    [[ "$state" == [TZX] || -z "$state" ]] && break
+    sleep 0.05
+  done
+  if [[ "$state" == T ]]; then stopped=$child; else kill -CONT "$child" 2>/dev/null; fi
+}
+build_name() { if [[ $1 == target ]]; then echo "$family"; else echo native; fi; }
+for pair in "target target" "host target" "target host"; do
+  read -r first second <<<"$pair"
+  declare -n first_command="${first}_command" second_command="${second}_command"
+  count=$long
+  for _ in 1 2 3 4; do
+    dir=$(case_dir "two-runs-$first-$second-$count")
+    printf 'Desk\n' >"$dir/corvane.dat"
+    start_stopped "$dir" "$count" "${first_command[@]}"
+    [[ -n "$stopped" ]] && break
+    wait "$held"
+    count=$((count * 2 > 256000 ? 256000 : count * 2))  # it ended before it was stopped: a longer one
+  done
+  if [[ -z "$stopped" ]]; then fail "two runs, $first first: the first could not be stopped while it ran"; continue; fi
+  run_command "$dir" "$long"$'\n' "${second_command[@]}"
+  kill -CONT "$stopped"
+  wait "$held"
+  first_status=$?
+  name="a $(build_name "$second") run beside a $(build_name "$first") run"
+  if [[ $status -ne $((1000 & 255)) || "$err" != "corvane: another run is using pi.tst and pi.out in this directory"* ]]; then
+    fail "$name: status $status: $err"
+  elif [[ $first_status -ne 0 || $(wc -l <"$dir/corvane.dat") != 2 ]]; then
+    fail "$name: the first run ended with $first_status: $(tail -n 3 "$dir/.first")"
+  else pass "$name is refused with 1000, the first ends verified"; fi
+  unset -n first_command second_command
+done
+# A Linux program's lock on the history (flock and a record lock, as the
+# native program takes them) holds the run until it is released, and the
+# name line added under it is the one the run copies.
+dir=$(case_dir history-held-on-linux)
+printf 'Old name\n' >"$dir/corvane.dat"
+if command -v python3 >/dev/null; then
+  timeout -k 10 300 python3 - "$dir" <<'HOLDER' &
+import fcntl, os, sys, time
+folder = sys.argv[1]
+fd = os.open(os.path.join(folder, "corvane.dat"), os.O_RDWR | os.O_APPEND)
+fcntl.flock(fd, fcntl.LOCK_EX)
+fcntl.lockf(fd, fcntl.LOCK_EX)
+open(os.path.join(folder, ".held"), "w").close()
+while not os.path.exists(os.path.join(folder, ".release")):
+    time.sleep(0.02)
+os.write(fd, b"New name\n")
+os.close(fd)
+HOLDER
+  holder=$!
+  for _ in $(seq 6000); do [[ -e "$dir/.held" ]] && break; sleep 0.05; done
+  (run "$dir" "$long"$'\n'; echo "$status" >"$dir/.status") &
+  waiter=$!
+  # The computation over, the run must still be there two seconds on: it waits for the lock.
+  for _ in $(seq 6000); do [[ $( { wc -l <"$dir/pi.tst"; } 2>/dev/null) -ge 4 || -e "$dir/.status" ]] && break; sleep 0.05; done
+  for _ in $(seq 40); do [[ -e "$dir/.status" ]] && break; sleep 0.05; done
+  early=$([[ -e "$dir/.status" ]] && echo yes)
+  touch "$dir/.release"
+  wait "$waiter" "$holder"
+  last=$(tail -n 1 "$dir/corvane.dat")
+  if [[ -n "$early" ]]; then fail "a history locked on Linux: the run did not wait ($(cat "$dir/.status"))"
+  elif [[ $(cat "$dir/.status") != 0 || "$last" != "New name"$(printf '%42s' '')" "* ]]; then
+    fail "a history locked on Linux: status $(cat "$dir/.status"), last line '$last'"
+  else pass "a history locked on Linux: the run waits and copies the name added under the lock"; fi
+else
+  echo "skip: a history locked on Linux: no python3"
+fi
 
 dir=$(case_dir full-output)
 printf 'Desk\n' >"$dir/corvane.dat"

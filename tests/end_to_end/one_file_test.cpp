@@ -6,8 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
+#include <thread>
 
 #include "tests/end_to_end/e2e.hpp"
 
@@ -130,6 +132,69 @@ TEST(OneFileTest, AHistoryThatBecomesAnOutputFileIsRefusedWithoutAHang) {
                    std::string("corvane: corvane.dat and ") + target + " are one file");
     EXPECT_EQ(lines_of(read_file(dir / "pi.out")).size(), 3u * 200 + 2) << "pi.out as the run wrote it";
     EXPECT_EQ(lines_of(read_file(dir / "pi.tst")).size(), 4u);
+  }
+}
+
+// A history that becomes the file of a standard stream while the run
+// computes (moved away, and a link to the log put in its place) is refused
+// when the closing step opens it, as the first look refuses it: 1002, both
+// names on standard error where that is no file of the run, and no line
+// more in the log.  The run is held by the fault shim at its first write to
+// pi.out, after the first look, while the history is swapped.
+TEST(OneFileTest, AHistoryThatBecomesAStreamsFileIsRefused) {
+  struct row {
+    const char* situation;
+    const char* shell;
+    const char* target;  // the log that corvane.dat becomes
+    bool hard_link;
+    const char* reason;  // on err.log, when standard error is not the history
+  };
+  const row rows[] = {
+      {"a link to standard output's log", "exec \"$@\" >out.log 2>err.log", "out.log", false,
+       "corvane: standard output and corvane.dat are one file"},
+      {"a hard link of standard error's log", "exec \"$@\" >out.log 2>err.log", "err.log", true, nullptr},
+      {"a link to the log of both streams", "exec \"$@\" >out.log 2>&1", "out.log", false, nullptr},
+  };
+  using namespace std::chrono_literals;
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.situation);
+    temp_dir dir;
+    start_files(dir);
+    run_options options = under_shell(r.shell);
+    options.wrapper[1] = "600";  // the pause is the test's, and ends when the swap is done
+    options.preload = CORVANE_FAULT_SHIM;
+    options.environment = {"FAULT_PAUSE_WRITE=pi.out", "FAULT_PAUSED=" + (dir / ".paused").string(),
+                           "FAULT_RESUME=" + (dir / ".resume").string()};
+    run_result result;
+    std::thread run([&] { result = run_corvane(dir.path(), long_run_input, options); });
+    for (int tick = 0; tick < 30000 && !fs::exists(dir / ".paused"); ++tick) std::this_thread::sleep_for(10ms);
+    fs::rename(dir / "corvane.dat", dir / "saved.dat");
+    if (r.hard_link)
+      fs::create_hard_link(dir / r.target, dir / "corvane.dat");
+    else
+      fs::create_symlink(r.target, dir / "corvane.dat");
+    write_file(dir / ".resume", "");
+    run.join();
+    EXPECT_EQ(result.status, 1002 & 0xFF);
+    EXPECT_EQ(read_file(dir / "saved.dat"), history);
+    // The log as it stood when the history was opened: standard output's
+    // ends with the duration's line, standard error's holds nothing but a
+    // warning of a busy machine.
+    const bool error_log = std::string(r.target) == "err.log";
+    std::vector<std::string> log;
+    for (const std::string& line : lines_of(read_file(dir / r.target)))
+      if (!line.starts_with("corvane: the computation ran only ")) log.push_back(line);
+    if (error_log) {
+      EXPECT_TRUE(log.empty()) << log.front();
+      EXPECT_TRUE(read_file(dir / "out.log").ends_with(" Error opening corvane.dat for reading\n"));
+    } else {
+      ASSERT_FALSE(log.empty());
+      EXPECT_TRUE(log.back().starts_with("Duration is ")) << "a line after the history's opening: " << log.back();
+    }
+    if (r.reason) {
+      EXPECT_TRUE(read_file(dir / "err.log").ends_with(std::string(r.reason) + "\ncorvane: exit status 1002\n"))
+          << read_file(dir / "err.log");
+    }
   }
 }
 

@@ -1,7 +1,10 @@
 // Every run checks its "pi.out": a right one is told to a terminal alone, a
 // wrong one ends the run with 950 before the history is touched.
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <thread>
 
 #include "verify/verification.hpp"
 #include "tests/end_to_end/e2e.hpp"
@@ -99,6 +102,33 @@ TEST(VerificationEndToEndTest, AWrongResultNeverEntersTheHistory) {
     EXPECT_NE(kept, content);
     EXPECT_EQ(lines_of(read_file(dir / "pi.tst")).size(), 4u);
   }
+}
+
+// pi.out rewritten by another program while the run computes (a run of
+// another count in the same folder, which no lock kept out): the run names
+// no decimal that it never checked, but says the file is not its own.
+TEST(VerificationEndToEndTest, AResultFileRewrittenUnderTheRunIsNotItsOwn) {
+  temp_dir other;
+  write_file(other / "corvane.dat", "Desk\n");
+  ASSERT_EQ(run_corvane(other.path(), "8000\n").status, 0);
+  const std::string others = read_file(other / "pi.out");
+  temp_dir dir;
+  write_file(dir / "corvane.dat", "Desk\n");
+  run_options options;
+  options.preload = CORVANE_FAULT_SHIM;
+  // After the fifth write, the π block: the two arctangents, their empty lines, π.
+  options.environment = {"FAULT_PAUSE_WRITE=pi.out", "FAULT_PAUSE_AFTER=5",
+                         "FAULT_PAUSED=" + (dir / ".paused").string(), "FAULT_RESUME=" + (dir / ".resume").string()};
+  run_result result;
+  std::thread run([&] { result = run_corvane(dir.path(), "16000\n", options); });
+  for (int tick = 0; tick < 30000 && !std::filesystem::exists(dir / ".paused"); ++tick)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  write_file(dir / "pi.out", others);
+  write_file(dir / ".resume", "");
+  run.join();
+  expect_failure(result, " Verification failed: pi.out is not this run's: its pi block holds 8000 decimals, not 16000.",
+                 950);
+  EXPECT_EQ(read_file(dir / "corvane.dat"), "Desk\n");
 }
 
 }  // namespace

@@ -13,6 +13,13 @@
  *   FAULT_CORRUPT=NAME the byte that write() puts at offset FAULT_CORRUPT_AT
  *                      of NAME, a digit, becomes the next digit (9 becomes 0),
  *                      as failing memory or a bad disk would change it
+ *   FAULT_PAUSE_WRITE=NAME, FAULT_PAUSE_FSYNC=NAME
+ *                      the first write() to NAME, or fsync() of it, first
+ *                      creates the file FAULT_PAUSED and then waits until
+ *                      the file FAULT_RESUME exists (ten minutes at most):
+ *                      a moment of the run that a test can look at; with
+ *                      FAULT_PAUSE_AFTER=N the pause comes right after the
+ *                      Nth write() to NAME instead
  */
 #define _GNU_SOURCE
 #include <dlfcn.h>
@@ -24,6 +31,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <time.h>
 #include <unistd.h>
 
 /* Whether the last component of path is the file named in variable. */
@@ -82,9 +90,34 @@ int open64(const char* path, int flags, ...) {
   return open_with("open64", path, flags, mode);
 }
 
+/* The pause of FAULT_PAUSE_WRITE and FAULT_PAUSE_FSYNC, once a process. */
+static void pause_once(void) {
+  static int paused = 0;
+  if (paused++) return;
+  const char* mark = getenv("FAULT_PAUSED");
+  const char* resume = getenv("FAULT_RESUME");
+  if (!mark || !resume) return;
+  int (*real_open)(const char*, int, ...) = (int (*)(const char*, int, ...))dlsym(RTLD_NEXT, "open");
+  int (*real_close)(int) = (int (*)(int))dlsym(RTLD_NEXT, "close");
+  const int made = real_open(mark, O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+  if (made >= 0) real_close(made);
+  const struct timespec tick = {0, 10 * 1000 * 1000};
+  for (int ticks = 0; ticks < 60000 && access(resume, F_OK) != 0; ++ticks) nanosleep(&tick, NULL);
+}
+
 ssize_t write(int fd, const void* buffer, size_t size) {
   static ssize_t (*real_write)(int, const void*, size_t);
   if (!real_write) real_write = (ssize_t(*)(int, const void*, size_t))dlsym(RTLD_NEXT, "write");
+  if (names_file(fd, "FAULT_PAUSE_WRITE")) {
+    static long writes = 0;
+    const char* after = getenv("FAULT_PAUSE_AFTER");
+    if (!after) pause_once();
+    else if (++writes == atol(after)) {
+      const ssize_t written = real_write(fd, buffer, size);
+      pause_once();
+      return written;
+    }
+  }
   if (names_file(fd, "FAULT_WRITE")) {
     errno = ENOSPC;
     return -1;
@@ -123,6 +156,7 @@ ssize_t write(int fd, const void* buffer, size_t size) {
 int fsync(int fd) {
   static int (*real_fsync)(int);
   if (!real_fsync) real_fsync = (int (*)(int))dlsym(RTLD_NEXT, "fsync");
+  if (names_file(fd, "FAULT_PAUSE_FSYNC")) pause_once();
   if (names_file(fd, "FAULT_FSYNC")) {
     errno = EIO;
     return -1;
