@@ -13,7 +13,7 @@ namespace corvane {
 namespace {
 
 // Takes the lock, polling for a second before waiting in silence.
-void lock_waiting(system::file file, const std::function<void()>& waiting) {
+void lock_waiting(const system::file& file, const std::function<void()>& waiting) {
   const auto patience = std::chrono::steady_clock::now() + std::chrono::seconds(1);
   while (std::chrono::steady_clock::now() < patience) {
     if (system::try_lock(file)) return;
@@ -59,11 +59,10 @@ history_failure history_file::failure(history_failure::kind step, std::string_vi
 expected<history_file, history_failure> history_file::open(const char* path, const std::function<void()>& waiting,
                                                            const std::vector<system::named_file>& others,
                                                            std::size_t history_place) {
-  const auto reading = system::open_for_reading(path);
+  auto reading = system::open_for_reading(path);
   if (!reading) return open_failure(history_failure::open_for_reading, path, false);
   if (!system::is_regular(*reading)) {
     // A directory or a device is no history; a device may never end.
-    system::close(*reading);
     return open_failure(history_failure::open_for_reading, path, true);
   }
   std::vector<system::named_file> files = others;
@@ -71,20 +70,15 @@ expected<history_file, history_failure> history_file::open(const char* path, con
   files.insert(files.begin() + static_cast<std::ptrdiff_t>(history_place),
                {path, system::regular_file_identity(*reading)});
   if (const auto other = system::first_shared_with(files, history_place)) {
-    system::close(*reading);
     const auto [earlier, later] = std::minmax(*other, history_place);
     return history_failure{history_failure::open_for_reading, system::one_file_line(files[earlier], files[later]),
                            system::streams_sharing({files[history_place]})};
   }
-  const auto appending = system::open_for_appending(path);
-  if (!appending || !system::is_regular(*appending)) {
-    history_failure failed = open_failure(history_failure::open_for_appending, path, appending.has_value());
-    if (appending) system::close(*appending);
-    system::close(*reading);
-    return failed;
-  }
+  auto appending = system::open_for_appending(path);
+  if (!appending || !system::is_regular(*appending))
+    return open_failure(history_failure::open_for_appending, path, appending.has_value());
   lock_waiting(*appending, waiting);
-  return history_file(path, *reading, *appending);
+  return history_file(path, std::move(*reading), std::move(*appending));
 }
 
 expected<history_name, history_failure> history_file::read_name() {
@@ -103,7 +97,7 @@ expected<history_name, history_failure> history_file::read_name() {
       return failure(history_failure::read, "read");
     name = scanner.name();
   }
-  if (!system::close(reading_)) return failure(history_failure::close, "close");
+  if (!reading_.close()) return failure(history_failure::close, "close");
   return *name;
 }
 

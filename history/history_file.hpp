@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 #include <string_view>
 
@@ -66,7 +67,7 @@ class history_file {
 
  private:
   history_file(const char* path, system::file reading, system::file appending)
-      : path_(path), reading_(reading), appending_(appending) {}
+      : path_(path), reading_(std::move(reading)), appending_(std::move(appending)) {}
 
   // Ends the line of a failed append's part that cannot be cut back; the
   // line for standard error that tells what stays.

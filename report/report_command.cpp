@@ -38,24 +38,14 @@ expected<void> read_history(const std::string& path, history_summary& summary,
   const auto file = system::open_for_reading(path.c_str());
   if (!file) return refused(system::last_error());
   const auto identity = system::regular_file_identity(*file);
-  if (!identity) {
-    failure unread = refused(system::is_regular(*file) ? system::last_error() : "it is not a regular file");
-    system::close(*file);
-    return unread;
-  }
+  if (!identity) return refused(system::is_regular(*file) ? system::last_error() : "it is not a regular file");
   files.push_back({path, identity, histories_may_share});
-  if (const auto shared = system::first_shared_file(files)) {
-    system::close(*file);
+  if (const auto shared = system::first_shared_file(files))
     return one_file_refusal(status_open_history, files, shared->first, shared->second);
-  }
   result_line_reader reader(take, &summary);
-  if (!system::read_to_end(*file, [&](std::string_view bytes) { reader.feed(bytes); })) {
-    failure unread = refused(system::last_error());
-    system::close(*file);
-    return unread;
-  }
+  if (!system::read_to_end(*file, [&](std::string_view bytes) { reader.feed(bytes); }))
+    return refused(system::last_error());
   reader.finish();
-  system::close(*file);
   return {};
 }
 
@@ -67,18 +57,12 @@ expected<void> write_chart(const std::string& path, const std::string& svg, std:
   };
   const auto chart = system::open_record(path.c_str());
   if (!chart) return refused(system::last_error());
-  auto refuse_open = [&](failure f) {
-    system::close(*chart);
-    return f;
-  };
   const auto identity = system::regular_file_identity(*chart);
-  if (!identity)
-    return refuse_open(refused(system::is_regular(*chart) ? system::last_error() : "it is not a regular file"));
+  if (!identity) return refused(system::is_regular(*chart) ? system::last_error() : "it is not a regular file");
   read.push_back({path, identity});
   if (const auto shared = system::first_shared_file(read))
-    return refuse_open(one_file_refusal(status_write_error, read, shared->first, shared->second));
-  if (!system::make_empty(*chart) || !system::write_all(*chart, svg)) return refuse_open(refused(system::last_error()));
-  system::close(*chart);
+    return one_file_refusal(status_write_error, read, shared->first, shared->second);
+  if (!system::make_empty(*chart) || !system::write_all(*chart, svg)) return refused(system::last_error());
   return {};
 }
 

@@ -1,20 +1,18 @@
 #include "run/record_file.hpp"
 
+#include <utility>
+
 namespace corvane {
 
 expected<record_file, std::string> record_file::open(const char* name, const record_file* other) {
-  const auto file = system::open_record(name);
+  auto file = system::open_record(name);
   if (!file) return "corvane: " + std::string(name) + ": " + system::last_error();
-  auto refuse = [&](std::string reason) {
-    system::close(*file);
-    return reason;
-  };
-  if (!system::is_regular(*file)) return refuse("corvane: " + std::string(name) + " is not a regular file");
-  if (other && system::same_file(*file, other->file_))
-    return refuse(system::one_file_line(other->named(), {name, {}}));
-  // Taken before either file is emptied; the process end releases it.
-  if (!system::try_lock(*file)) return refuse("corvane: another run is using pi.tst and pi.out in this directory");
-  return record_file(name, *file);
+  if (!system::is_regular(*file)) return "corvane: " + std::string(name) + " is not a regular file";
+  if (other && system::same_file(*file, other->file_)) return system::one_file_line(other->named(), {name, {}});
+  // Taken before either file is emptied, and held while the run holds the
+  // file: its closing releases it.
+  if (!system::try_lock(*file)) return std::string("corvane: another run is using pi.tst and pi.out in this directory");
+  return record_file(name, std::move(*file));
 }
 
 bool record_file::write(std::string_view text) {

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "status/expected.hpp"
 #include "system/one_file.hpp"
@@ -43,7 +44,7 @@ class record_file {
   system::named_file named() const { return {name_, system::regular_file_identity(file_)}; }
 
  private:
-  record_file(const char* name, system::file file) : name_(name), file_(file) {}
+  record_file(const char* name, system::file file) : name_(name), file_(std::move(file)) {}
 
   const char* name_;
   system::file file_;

@@ -111,14 +111,14 @@ bool locked(int result) {
 
 }  // namespace
 
-bool lock(file f) { return locked(node_flock(static_cast<int>(f.handle), 1, 0)); }
+bool lock(const file& f) { return locked(node_flock(static_cast<int>(f.handle()), 1, 0)); }
 
-bool try_lock(file f) { return locked(node_flock(static_cast<int>(f.handle), 0, 0)); }
+bool try_lock(const file& f) { return locked(node_flock(static_cast<int>(f.handle()), 0, 0)); }
 
-void unlock(file f) { node_flock(static_cast<int>(f.handle), 0, 1); }
+void unlock(const file& f) { node_flock(static_cast<int>(f.handle()), 0, 1); }
 
-bool flush_to_disk(file f) {
-  const int error = node_fsync(static_cast<int>(f.handle));
+bool flush_to_disk(const file& f) {
+  const int error = node_fsync(static_cast<int>(f.handle()));
   if (error) keep_failure_reason(error);
   return error == 0;
 }

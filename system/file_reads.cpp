@@ -14,7 +14,7 @@ constexpr std::size_t block_size = 65536;
 
 }  // namespace
 
-bool read_to_end(file f, const std::function<void(std::string_view)>& take) {
+bool read_to_end(const file& f, const std::function<void(std::string_view)>& take) {
   char block[block_size];
   for (;;) {
     const std::ptrdiff_t got = read_some(f, block, sizeof block);
@@ -24,7 +24,7 @@ bool read_to_end(file f, const std::function<void(std::string_view)>& take) {
   }
 }
 
-std::optional<std::string> read_from_start(file f, std::size_t limit) {
+std::optional<std::string> read_from_start(const file& f, std::size_t limit) {
   std::string content;
   char block[block_size];
   for (std::uint64_t at = 0; content.size() < limit;) {
@@ -37,7 +37,7 @@ std::optional<std::string> read_from_start(file f, std::size_t limit) {
   return content;
 }
 
-std::optional<std::string> read_range(file f, std::uint64_t at, std::size_t count) {
+std::optional<std::string> read_range(const file& f, std::uint64_t at, std::size_t count) {
   std::string bytes(count, '\0');
   std::size_t done = 0;
   while (done < count) {
@@ -50,7 +50,7 @@ std::optional<std::string> read_range(file f, std::uint64_t at, std::size_t coun
   return bytes;
 }
 
-bool read_from(file f, std::uint64_t at, const std::function<void(std::string_view)>& take) {
+bool read_from(const file& f, std::uint64_t at, const std::function<void(std::string_view)>& take) {
   char block[block_size];
   for (;;) {
     const std::ptrdiff_t got = read_at(f, block, sizeof block, at);
@@ -61,7 +61,7 @@ bool read_from(file f, std::uint64_t at, const std::function<void(std::string_vi
   }
 }
 
-std::optional<std::string> last_bytes(file f, std::size_t count) {
+std::optional<std::string> last_bytes(const file& f, std::size_t count) {
   const auto size = size_of(f);
   if (!size) return std::nullopt;
   std::string bytes(count < *size ? count : static_cast<std::size_t>(*size), '\0');

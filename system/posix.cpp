@@ -27,7 +27,7 @@
 namespace corvane::system {
 namespace {
 
-int fd_of(file f) { return static_cast<int>(f.handle); }
+int fd_of(const file& f) { return static_cast<int>(f.handle()); }
 
 bool write_refused(int error) { return error == EACCES || error == EPERM || error == EROFS; }
 
@@ -135,7 +135,7 @@ std::optional<file> open_for_appending(const char* name) {
   return open_writable(name, O_RDWR | O_APPEND | O_CREAT);
 }
 
-std::ptrdiff_t read_some(file f, char* buffer, std::size_t size) {
+std::ptrdiff_t read_some(const file& f, char* buffer, std::size_t size) {
   for (;;) {
     const ssize_t got = ::read(fd_of(f), buffer, size);
     if (got < 0 && errno == EINTR) continue;
@@ -143,12 +143,14 @@ std::ptrdiff_t read_some(file f, char* buffer, std::size_t size) {
   }
 }
 
-bool write_all(file f, std::string_view text) {
+namespace {
+
+bool write_all_to(int fd, std::string_view text) {
   while (!text.empty()) {
-    const ssize_t written = ::write(fd_of(f), text.data(), text.size());
+    const ssize_t written = ::write(fd, text.data(), text.size());
     if (written < 0 && errno == EINTR) continue;
     if (written < 0) {
-      save_write_error(fd_of(f));
+      save_write_error(fd);
       return false;
     }
     if (written == 0) {
@@ -160,15 +162,19 @@ bool write_all(file f, std::string_view text) {
   return true;
 }
 
-bool append_all(file f, std::string_view text) { return write_all(f, text); }  // O_APPEND puts it at the end
+}  // namespace
 
-bool truncate_to(file f, std::uint64_t size) {
+bool write_all(const file& f, std::string_view text) { return write_all_to(fd_of(f), text); }
+
+bool append_all(const file& f, std::string_view text) { return write_all(f, text); }  // O_APPEND puts it at the end
+
+bool truncate_to(const file& f, std::uint64_t size) {
   if (::ftruncate(fd_of(f), static_cast<off_t>(size)) == 0) return true;
   save_write_error(fd_of(f));
   return false;
 }
 
-bool make_empty(file f) {
+bool make_empty(const file& f) {
   struct stat info;
   if (::fstat(fd_of(f), &info) != 0) return failed(false);
   if (!S_ISREG(info.st_mode)) return true;
@@ -177,13 +183,13 @@ bool make_empty(file f) {
   return false;
 }
 
-std::optional<std::uint64_t> size_of(file f) {
+std::optional<std::uint64_t> size_of(const file& f) {
   struct stat info;
   if (::fstat(fd_of(f), &info) != 0) return failed(std::nullopt);
   return static_cast<std::uint64_t>(info.st_size);
 }
 
-std::ptrdiff_t read_at(file f, char* buffer, std::size_t size, std::uint64_t at) {
+std::ptrdiff_t read_at(const file& f, char* buffer, std::size_t size, std::uint64_t at) {
   for (;;) {
     const ssize_t got = ::pread(fd_of(f), buffer, size, static_cast<off_t>(at));
     if (got < 0 && errno == EINTR) continue;
@@ -261,27 +267,29 @@ bool lock_both(int fd, bool wait) {
 
 }  // namespace
 
-bool lock(file f) { return lock_both(fd_of(f), true); }
+bool lock(const file& f) { return lock_both(fd_of(f), true); }
 
-bool try_lock(file f) { return lock_both(fd_of(f), false); }
+bool try_lock(const file& f) { return lock_both(fd_of(f), false); }
 
-void unlock(file f) {
+void unlock(const file& f) {
   record_lock(fd_of(f), F_UNLCK, false);
   ::flock(fd_of(f), LOCK_UN);
 }
 
-bool flush_to_disk(file f) { return ::fsync(fd_of(f)) == 0 || failed(false); }
+bool flush_to_disk(const file& f) { return ::fsync(fd_of(f)) == 0 || failed(false); }
 
 #endif
 
-bool close(file f) {
-  std::erase_if(write_refusals, [&](const auto& refusal) { return refusal.first == fd_of(f); });
+bool file::close() {
+  if (handle_ == no_handle) return true;
+  const int fd = static_cast<int>(std::exchange(handle_, no_handle));
+  std::erase_if(write_refusals, [&](const auto& refusal) { return refusal.first == fd; });
 #if !defined(__EMSCRIPTEN__)
-  std::erase(record_locked, fd_of(f));
+  std::erase(record_locked, fd);
   struct stat closed;
-  const bool others_locked = !record_locked.empty() && ::fstat(fd_of(f), &closed) == 0;
+  const bool others_locked = !record_locked.empty() && ::fstat(fd, &closed) == 0;
 #endif
-  const bool done = ::close(fd_of(f)) == 0 || failed(false);
+  const bool done = ::close(fd) == 0 || failed(false);
 #if !defined(__EMSCRIPTEN__)
   // A process's record locks on the file went with it: the holders of this
   // file's locks take theirs again.
@@ -295,13 +303,13 @@ bool close(file f) {
   return done;
 }
 
-bool is_regular(file f) {
+bool is_regular(const file& f) {
   struct stat info;
   if (::fstat(fd_of(f), &info) != 0) return failed(false);
   return S_ISREG(info.st_mode);
 }
 
-bool same_file(file a, file b) {
+bool same_file(const file& a, const file& b) {
   struct stat first, second;
   if (::fstat(fd_of(a), &first) != 0 || ::fstat(fd_of(b), &second) != 0) return failed(false);
   return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
@@ -314,13 +322,15 @@ std::optional<file_identity> identity_of_regular(const struct stat& info) {
   return file_identity{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
 }
 
-}  // namespace
-
-std::optional<file_identity> regular_file_identity(file f) {
+std::optional<file_identity> regular_file_identity_of(int fd) {
   struct stat info;
-  if (::fstat(fd_of(f), &info) != 0) return failed(std::nullopt);
+  if (::fstat(fd, &info) != 0) return failed(std::nullopt);
   return identity_of_regular(info);
 }
+
+}  // namespace
+
+std::optional<file_identity> regular_file_identity(const file& f) { return regular_file_identity_of(fd_of(f)); }
 
 std::optional<file_identity> regular_file_identity(const char* name) {
   struct stat info;
@@ -329,7 +339,7 @@ std::optional<file_identity> regular_file_identity(const char* name) {
 }
 
 #if !defined(__EMSCRIPTEN__)  // Node.js tells these: system/emscripten.cpp
-std::optional<file_identity> regular_file_identity(stream s) { return regular_file_identity(file{descriptor(s)}); }
+std::optional<file_identity> regular_file_identity(stream s) { return regular_file_identity_of(descriptor(s)); }
 
 bool is_terminal(stream s) { return ::isatty(descriptor(s)) == 1; }
 
@@ -348,7 +358,7 @@ std::size_t read_input(char* buffer, std::size_t size) {
   }
 }
 
-bool write_text(stream s, std::string_view text) { return write_all(file{descriptor(s)}, text); }
+bool write_text(stream s, std::string_view text) { return write_all_to(descriptor(s), text); }
 
 void show_status(std::string_view text) {
   write_text(stream::error, std::string("\r").append(text).append(erase_to_line_end));
@@ -419,7 +429,6 @@ std::string text_of(const char* path) {
   if (!f) return "";
   std::string text;
   read_to_end(*f, [&](std::string_view bytes) { text.append(bytes); });
-  close(*f);
   return text;
 }
 

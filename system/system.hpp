@@ -11,6 +11,7 @@
 #include <string>
 #include <functional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace corvane::system {
@@ -29,9 +30,32 @@ std::string last_error();
 std::vector<std::string> utf8_arguments(int argc, wchar_t** argv);
 #endif
 
-// An open file: a descriptor on POSIX, a HANDLE on Windows.
-struct file {
-  std::intptr_t handle;
+// An open file, a descriptor on POSIX, a HANDLE on Windows, closed when its
+// one owner lets it go.  Its lock goes with it: whoever needs the lock for
+// the whole run keeps the file that long.
+class file {
+ public:
+  explicit file(std::intptr_t handle) : handle_(handle) {}
+  file(file&& other) noexcept : handle_(std::exchange(other.handle_, no_handle)) {}
+  file& operator=(file&& other) noexcept {
+    if (this != &other) {
+      close();
+      handle_ = std::exchange(other.handle_, no_handle);
+    }
+    return *this;
+  }
+  ~file() { close(); }
+
+  std::intptr_t handle() const { return handle_; }
+
+  // Closes it now, for the failure that only a close tells; true for a file
+  // already closed.
+  bool close();
+
+ private:
+  // -1 is neither a descriptor nor a handle that an open hands back.
+  static constexpr std::intptr_t no_handle = -1;
+  std::intptr_t handle_;
 };
 
 // Every open below is made so that it cannot block (a FIFO without a
@@ -50,59 +74,57 @@ std::optional<file> open_for_reading(const char* name);
 std::optional<file> open_for_appending(const char* name);
 
 // Appends all of text at the end of a file opened for appending.
-bool append_all(file f, std::string_view text);
+bool append_all(const file& f, std::string_view text);
 
 // Cuts a regular file back to size bytes.
-bool truncate_to(file f, std::uint64_t size);
+bool truncate_to(const file& f, std::uint64_t size);
 
 // Up to size bytes from the current position: the count read, 0 at the end
 // of the file, -1 on a read error.
-std::ptrdiff_t read_some(file f, char* buffer, std::size_t size);
+std::ptrdiff_t read_some(const file& f, char* buffer, std::size_t size);
 
 // Hands the file from the current position to its end to `take`, block by
 // block; false on a read error.
-bool read_to_end(file f, const std::function<void(std::string_view)>& take);
+bool read_to_end(const file& f, const std::function<void(std::string_view)>& take);
 
 // Writes all of text, going on after partial writes; false on failure.
-bool write_all(file f, std::string_view text);
+bool write_all(const file& f, std::string_view text);
 
 // Empties a regular file and leaves other files (a device, a pipe) alone.
-bool make_empty(file f);
+bool make_empty(const file& f);
 
 // The content of a file from its start, at most `limit` bytes; nothing on a
 // read error.
-std::optional<std::string> read_from_start(file f, std::size_t limit);
+std::optional<std::string> read_from_start(const file& f, std::size_t limit);
 
 // The bytes of a file from byte `at`, `count` of them or fewer at its end,
 // whatever the file position (which it may move); nothing on a read error.
-std::optional<std::string> read_range(file f, std::uint64_t at, std::size_t count);
+std::optional<std::string> read_range(const file& f, std::uint64_t at, std::size_t count);
 
 // Hands the file from byte `at` to its end to `take`, block by block,
 // whatever the file position (which it may move); false on a read error.
-bool read_from(file f, std::uint64_t at, const std::function<void(std::string_view)>& take);
+bool read_from(const file& f, std::uint64_t at, const std::function<void(std::string_view)>& take);
 
 // The size of a regular file in bytes; nothing when it cannot be told.
-std::optional<std::uint64_t> size_of(file f);
+std::optional<std::uint64_t> size_of(const file& f);
 
 // The last up to `count` bytes of a regular file; nothing on a read error.
-std::optional<std::string> last_bytes(file f, std::size_t count);
+std::optional<std::string> last_bytes(const file& f, std::size_t count);
 
 // An exclusive lock on the whole file, held until unlock or close: lock
 // waits for it, try_lock takes it only when no other holds it.
-bool lock(file f);
-bool try_lock(file f);
-void unlock(file f);
+bool lock(const file& f);
+bool try_lock(const file& f);
+void unlock(const file& f);
 
 // Writes the file's data through to stable storage.
-bool flush_to_disk(file f);
-
-bool close(file f);
+bool flush_to_disk(const file& f);
 
 // Whether the file is a regular file (not a directory, a device or a pipe).
-bool is_regular(file f);
+bool is_regular(const file& f);
 
 // Whether two open files are one file on the disk.
-bool same_file(file a, file b);
+bool same_file(const file& a, const file& b);
 
 // What tells a file from every other: its device and inode on POSIX, its
 // volume's serial number and its file ID on Windows.  Two names or handles
@@ -129,7 +151,7 @@ enum class stream { input, output, error };
 // (through links; nothing is opened that could block or be created), or a
 // standard stream's.  Nothing for a directory, a device, a pipe, a console,
 // a name that leads nowhere, or when the system cannot tell.
-std::optional<file_identity> regular_file_identity(file f);
+std::optional<file_identity> regular_file_identity(const file& f);
 std::optional<file_identity> regular_file_identity(const char* name);
 std::optional<file_identity> regular_file_identity(stream s);
 

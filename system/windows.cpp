@@ -47,7 +47,7 @@ T failed(T result) {
   return result;
 }
 
-HANDLE handle_of(file f) { return reinterpret_cast<HANDLE>(f.handle); }
+HANDLE handle_of(const file& f) { return reinterpret_cast<HANDLE>(f.handle()); }
 file file_of(HANDLE h) { return file{reinterpret_cast<std::intptr_t>(h)}; }
 
 constexpr DWORD share_all = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
@@ -206,23 +206,24 @@ std::optional<file> open_for_appending(const char* name) {
   return open_writable(name, GENERIC_READ | GENERIC_WRITE);
 }
 
-std::ptrdiff_t read_some(file f, char* buffer, std::size_t size) {
+namespace {
+
+std::ptrdiff_t read_some_of(HANDLE h, char* buffer, std::size_t size) {
   DWORD got = 0;
   const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
-  if (!::ReadFile(handle_of(f), buffer, wanted, &got, nullptr))
+  if (!::ReadFile(h, buffer, wanted, &got, nullptr))
     return ::GetLastError() == ERROR_BROKEN_PIPE ? 0 : failed(-1);
   return static_cast<std::ptrdiff_t>(got);
 }
 
 // Writes all of text at the file position, or at the end with `at_end`.
-bool write_all(file f, std::string_view text, bool at_end) {
+bool write_all_to(HANDLE h, std::string_view text, bool at_end) {
   while (!text.empty()) {
     DWORD written = 0;
     const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(text.size(), 1u << 30));
     OVERLAPPED end{};
     end.Offset = end.OffsetHigh = 0xFFFFFFFF;  // the end of the file, whoever wrote last
-    if (!::WriteFile(handle_of(f), text.data(), chunk, &written, at_end ? &end : nullptr))
-      return write_failed(handle_of(f));
+    if (!::WriteFile(h, text.data(), chunk, &written, at_end ? &end : nullptr)) return write_failed(h);
     if (written == 0) {
       saved_error = ERROR_WRITE_FAULT;
       return false;
@@ -232,18 +233,22 @@ bool write_all(file f, std::string_view text, bool at_end) {
   return true;
 }
 
-bool write_all(file f, std::string_view text) { return write_all(f, text, false); }
+}  // namespace
 
-bool append_all(file f, std::string_view text) { return write_all(f, text, true); }
+std::ptrdiff_t read_some(const file& f, char* buffer, std::size_t size) { return read_some_of(handle_of(f), buffer, size); }
 
-bool truncate_to(file f, std::uint64_t size) {
+bool write_all(const file& f, std::string_view text) { return write_all_to(handle_of(f), text, false); }
+
+bool append_all(const file& f, std::string_view text) { return write_all_to(handle_of(f), text, true); }
+
+bool truncate_to(const file& f, std::uint64_t size) {
   FILE_END_OF_FILE_INFO end{};
   end.EndOfFile.QuadPart = static_cast<LONGLONG>(size);
   return ::SetFileInformationByHandle(handle_of(f), FileEndOfFileInfo, &end, sizeof end) != 0 ||
          write_failed(handle_of(f));
 }
 
-bool make_empty(file f) {
+bool make_empty(const file& f) {
   ::SetLastError(NO_ERROR);
   if (!is_regular(f)) return ::GetLastError() == NO_ERROR;  // no error: a device or a pipe, left alone
   LARGE_INTEGER start{};
@@ -251,13 +256,13 @@ bool make_empty(file f) {
          write_failed(handle_of(f));
 }
 
-std::optional<std::uint64_t> size_of(file f) {
+std::optional<std::uint64_t> size_of(const file& f) {
   LARGE_INTEGER size{};
   if (!::GetFileSizeEx(handle_of(f), &size)) return failed(std::nullopt);
   return static_cast<std::uint64_t>(size.QuadPart);
 }
 
-std::ptrdiff_t read_at(file f, char* buffer, std::size_t size, std::uint64_t at) {
+std::ptrdiff_t read_at(const file& f, char* buffer, std::size_t size, std::uint64_t at) {
   OVERLAPPED from{};
   from.Offset = static_cast<DWORD>(at);
   from.OffsetHigh = static_cast<DWORD>(at >> 32);
@@ -270,28 +275,30 @@ std::ptrdiff_t read_at(file f, char* buffer, std::size_t size, std::uint64_t at)
 
 void keep_cut_short_reason() { saved_error = ERROR_HANDLE_EOF; }
 
-bool lock(file f) {
+bool lock(const file& f) {
   OVERLAPPED whole{};
   return ::LockFileEx(handle_of(f), LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &whole) != 0 || failed(false);
 }
 
-bool try_lock(file f) {
+bool try_lock(const file& f) {
   OVERLAPPED whole{};
   return ::LockFileEx(handle_of(f), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD,
                       &whole) != 0 ||
          failed(false);
 }
 
-void unlock(file f) {
+void unlock(const file& f) {
   OVERLAPPED whole{};
   ::UnlockFileEx(handle_of(f), 0, MAXDWORD, MAXDWORD, &whole);
 }
 
-bool flush_to_disk(file f) { return ::FlushFileBuffers(handle_of(f)) != 0 || failed(false); }
+bool flush_to_disk(const file& f) { return ::FlushFileBuffers(handle_of(f)) != 0 || failed(false); }
 
-bool close(file f) {
-  std::erase_if(write_refusals, [&](const auto& refusal) { return refusal.first == handle_of(f); });
-  return ::CloseHandle(handle_of(f)) != 0 || failed(false);
+bool file::close() {
+  if (handle_ == no_handle) return true;
+  const HANDLE h = reinterpret_cast<HANDLE>(std::exchange(handle_, no_handle));
+  std::erase_if(write_refusals, [&](const auto& refusal) { return refusal.first == h; });
+  return ::CloseHandle(h) != 0 || failed(false);
 }
 
 namespace {
@@ -339,13 +346,13 @@ file_identity identity_of(HANDLE h) {
 
 }  // namespace
 
-bool is_regular(file f) {
+bool is_regular(const file& f) {
   if (!on_disk(handle_of(f))) return false;
   const auto attributes = attributes_of(handle_of(f));
   return attributes && !(*attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-bool same_file(file a, file b) {
+bool same_file(const file& a, const file& b) {
   BY_HANDLE_FILE_INFORMATION first, second;
   if (!::GetFileInformationByHandle(handle_of(a), &first) || !::GetFileInformationByHandle(handle_of(b), &second))
     return failed(false);
@@ -353,7 +360,7 @@ bool same_file(file a, file b) {
          first.nFileIndexLow == second.nFileIndexLow;
 }
 
-std::optional<file_identity> regular_file_identity(file f) {
+std::optional<file_identity> regular_file_identity(const file& f) {
   if (!is_regular(f)) return std::nullopt;
   return identity_of(handle_of(f));
 }
@@ -363,9 +370,7 @@ std::optional<file_identity> regular_file_identity(const char* name) {
   // another holds, and a pipe or device is told apart by its type.
   const HANDLE h = open_handle(name, 0, OPEN_EXISTING);
   if (h == INVALID_HANDLE_VALUE) return failed(std::nullopt);
-  auto identity = regular_file_identity(file_of(h));
-  ::CloseHandle(h);
-  return identity;
+  return regular_file_identity(file_of(h));
 }
 
 std::optional<file_identity> regular_file_identity(stream s) {
@@ -381,14 +386,14 @@ std::optional<file_identity> regular_file_identity(stream s) {
 bool is_terminal(stream s) { return is_console(std_handle(s)); }
 
 std::size_t read_input(char* buffer, std::size_t size) {
-  const std::ptrdiff_t got = read_some(file_of(std_handle(stream::input)), buffer, size);
+  const std::ptrdiff_t got = read_some_of(std_handle(stream::input), buffer, size);
   return got > 0 ? static_cast<std::size_t>(got) : 0;
 }
 
 bool write_text(stream s, std::string_view text) {
   const HANDLE h = std_handle(s);
   if (is_console(h)) return write_console(h, text);
-  return write_all(file_of(h), text);
+  return write_all_to(h, text, false);
 }
 
 void show_status(std::string_view text) {

@@ -26,10 +26,11 @@ namespace {
 
 // A handle that names no open file.
 #if defined(_WIN32)
-const file no_file{0};
+constexpr std::intptr_t no_open_file = 0;
 #else
-const file no_file{1 << 20};  // far above any descriptor the process has open
+constexpr std::intptr_t no_open_file = 1 << 20;  // far above any descriptor the process has open
 #endif
+const file no_file{no_open_file};
 
 TEST(SystemTest, EveryFailingCallTellsItsReason) {
   struct row {
@@ -40,7 +41,7 @@ TEST(SystemTest, EveryFailingCallTellsItsReason) {
   const row rows[] = {
       {"make_empty", [] { return !make_empty(no_file); }},
       {"flush_to_disk", [] { return !flush_to_disk(no_file); }},
-      {"close", [] { return !close(no_file); }},
+      {"close", [] { return !file{no_open_file}.close(); }},
       {"size_of", [] { return !size_of(no_file); }},
       {"last_bytes", [] { return !last_bytes(no_file, 10); }},
       {"is_regular", [] { return !is_regular(no_file); }},
@@ -145,10 +146,10 @@ TEST(SystemTest, OneFileOneIdentity) {
   const std::string first = (dir / "first").string(), link = (dir / "hard link").string(),
                     other = (dir / "other").string();
   for (const std::string& name : {first, other}) {
-    const auto f = open_record(name.c_str());
+    auto f = open_record(name.c_str());
     ASSERT_TRUE(f);
     ASSERT_TRUE(write_all(*f, "content"));
-    ASSERT_TRUE(close(*f));
+    ASSERT_TRUE(f->close());
   }
   std::filesystem::create_hard_link(first, link, error);
   if (error) {
@@ -158,10 +159,10 @@ TEST(SystemTest, OneFileOneIdentity) {
   const auto identity = regular_file_identity(first.c_str());
   ASSERT_TRUE(identity);
   EXPECT_EQ(regular_file_identity(link.c_str()), identity);
-  const auto opened = open_for_reading(link.c_str());
+  auto opened = open_for_reading(link.c_str());
   ASSERT_TRUE(opened);
   EXPECT_EQ(regular_file_identity(*opened), identity);
-  close(*opened);
+  opened->close();
   EXPECT_NE(regular_file_identity(other.c_str()), identity);
   EXPECT_TRUE(regular_file_identity(other.c_str()));
   EXPECT_FALSE(regular_file_identity(dir.string().c_str())) << "a directory";
@@ -193,20 +194,20 @@ TEST(SystemTest, NamesInAnyScriptReachTheirOwnFile) {
   for (const std::string& name : names) {
     SCOPED_TRACE(name);
     const std::string full = utf8_of(dir) + "/" + name;
-    const auto f = open_record(full.c_str());
+    auto f = open_record(full.c_str());
     ASSERT_TRUE(f) << last_error();
     ASSERT_TRUE(write_all(*f, name));
     const auto identity = regular_file_identity(*f);
-    ASSERT_TRUE(close(*f));
+    ASSERT_TRUE(f->close());
     EXPECT_TRUE(file_exists(full.c_str()));
     EXPECT_EQ(regular_file_identity(full.c_str()), identity);
     std::ifstream in(path_of(full), std::ios::binary);
     const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(content, name) << "the file of that name holds what was written";
-    const auto reading = open_for_reading(full.c_str());
+    auto reading = open_for_reading(full.c_str());
     ASSERT_TRUE(reading);
     EXPECT_EQ(read_from_start(*reading, 100), name);
-    close(*reading);
+    reading->close();
   }
   std::size_t files = 0;
   for (const auto& entry : fs::recursive_directory_iterator(dir)) files += entry.is_regular_file();
@@ -225,12 +226,12 @@ TEST(SystemTest, WholeAndEndReadsTakeTheBytesAskedFor) {
   for (std::size_t i = 0; i < content.size(); ++i) content[i] = static_cast<char>('a' + i * 7 % 26);
   const std::string name = (dir / "data").string(), empty_name = (dir / "empty").string();
   for (const auto& [file_name, text] : {std::pair{name, content}, std::pair{empty_name, std::string()}}) {
-    const auto f = open_record(file_name.c_str());
+    auto f = open_record(file_name.c_str());
     ASSERT_TRUE(f);
     ASSERT_TRUE(write_all(*f, text));
-    ASSERT_TRUE(close(*f));
+    ASSERT_TRUE(f->close());
   }
-  const auto f = open_for_reading(name.c_str()), empty = open_for_reading(empty_name.c_str());
+  auto f = open_for_reading(name.c_str()), empty = open_for_reading(empty_name.c_str());
   ASSERT_TRUE(f && empty);
   for (const std::size_t limit : {0, 1, 65535, 65536, 65537, 131072, 149999, 150000, 150001, 1 << 20}) {
     SCOPED_TRACE("read_from_start " + std::to_string(limit));
@@ -242,9 +243,9 @@ TEST(SystemTest, WholeAndEndReadsTakeTheBytesAskedFor) {
     EXPECT_EQ(last_bytes(*f, count), content.substr(content.size() - std::min(count, content.size())));
     EXPECT_EQ(last_bytes(*empty, count), "");
   }
-  close(*f);
+  f->close();
   // read_to_end goes on from where a read left the file.
-  const auto g = open_for_reading(name.c_str());
+  auto g = open_for_reading(name.c_str());
   ASSERT_TRUE(g);
   char first[100];
   ASSERT_EQ(read_some(*g, first, sizeof first), 100);
@@ -253,8 +254,39 @@ TEST(SystemTest, WholeAndEndReadsTakeTheBytesAskedFor) {
   EXPECT_TRUE(read_to_end(*g, [&](std::string_view block) { rest += block, ++blocks; }));
   EXPECT_EQ(rest, content.substr(100));
   EXPECT_GE(blocks, 3u) << "in blocks, not at once";
-  close(*g);
-  close(*empty);
+  g->close();
+  empty->close();
+  std::filesystem::remove_all(dir, error);
+}
+
+// A file closes itself when its one owner lets it go, and its lock goes
+// with it: a moved file is closed once, by its new owner, and the lock
+// stays taken until then.
+TEST(SystemTest, AFileClosesItselfAndReleasesItsLockWhenItsOwnerGoes) {
+#if defined(__EMSCRIPTEN__)
+  GTEST_SKIP() << "under Node.js a lock is flock(1)'s, which may be missing";
+#endif
+  std::error_code error;
+  const auto dir = std::filesystem::temp_directory_path(error) / ("corvane_handles_" + std::to_string(std::random_device{}()));
+  if (error || !std::filesystem::create_directories(dir, error)) GTEST_SKIP() << "no directory to make: " << error.message();
+  const std::string name = (dir / "locked").string();
+  auto other = open_record(name.c_str());
+  ASSERT_TRUE(other);
+  {
+    auto first = open_record(name.c_str());
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(try_lock(*first));
+    EXPECT_FALSE(try_lock(*other)) << "held by the first handle";
+    file moved = std::move(*first);
+    EXPECT_TRUE(first->close()) << "the moved-from file owns nothing";
+    EXPECT_FALSE(try_lock(*other)) << "the move keeps the file open and locked";
+    EXPECT_TRUE(write_all(moved, "still open"));
+  }
+  EXPECT_TRUE(try_lock(*other)) << "the lock went with the file's owner";
+  EXPECT_EQ(read_from_start(*other, 100), "still open");
+  unlock(*other);
+  EXPECT_TRUE(other->close());
+  EXPECT_TRUE(other->close()) << "a closed file closes at once";
   std::filesystem::remove_all(dir, error);
 }
 
