@@ -36,15 +36,15 @@ expected<void> read_history(const std::string& path, history_summary& summary,
     return refusal(status_open_history, "corvane: cannot read '" + path + "': " + reason);
   };
   const auto file = system::open_for_reading(path.c_str());
-  if (!file) return refused(system::last_error());
+  if (!file) return refused(file.error().reason);
   const auto identity = system::regular_file_identity(*file);
-  if (!identity) return refused(system::is_regular(*file) ? system::last_error() : "it is not a regular file");
+  if (!identity) return refused("it is not a regular file");
   files.push_back({path, identity, histories_may_share});
   if (const auto shared = system::first_shared_file(files))
     return one_file_refusal(status_open_history, files, shared->first, shared->second);
   result_line_reader reader(take, &summary);
-  if (!system::read_to_end(*file, [&](std::string_view bytes) { reader.feed(bytes); }))
-    return refused(system::last_error());
+  if (auto read = system::read_to_end(*file, [&](std::string_view bytes) { reader.feed(bytes); }); !read)
+    return refused(read.error().reason);
   reader.finish();
   return {};
 }
@@ -56,13 +56,15 @@ expected<void> write_chart(const std::string& path, const std::string& svg, std:
     return refusal(status_write_error, "corvane: cannot write '" + path + "': " + reason);
   };
   const auto chart = system::open_record(path.c_str());
-  if (!chart) return refused(system::last_error());
+  if (!chart) return refused(chart.error().reason);
   const auto identity = system::regular_file_identity(*chart);
-  if (!identity) return refused(system::is_regular(*chart) ? system::last_error() : "it is not a regular file");
+  if (!identity) return refused("it is not a regular file");
   read.push_back({path, identity});
   if (const auto shared = system::first_shared_file(read))
     return one_file_refusal(status_write_error, read, shared->first, shared->second);
-  if (!system::make_empty(*chart) || !system::write_all(*chart, svg)) return refused(system::last_error());
+  auto written = system::make_empty(*chart);
+  if (written) written = system::write_all(*chart, svg);
+  if (!written) return refused(written.error().reason);
   return {};
 }
 

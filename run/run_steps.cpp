@@ -70,7 +70,7 @@ expected<void> verify_result(const record_file& result_file, std::int32_t accept
   const auto content = result_file.read_back();
   if (!content)
     return run_failure(status_write_error, "Write error.",
-                       "corvane: pi.out cannot be read back for its verification: " + system::last_error());
+                       "corvane: pi.out cannot be read back for its verification: " + content.error().reason);
   const verdict v = verify_result_file(*content, accepted_digits);
   if (v.outcome != verdict::right) return run_failure(status_verification_failed, failure_text(v, accepted_digits));
   if (error_is_terminal()) error_line(verified_text(accepted_digits));

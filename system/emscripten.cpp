@@ -98,29 +98,29 @@ bool no_lock_told = false;
 
 // A lock call's result: busy, taken, or failed with its reason; without
 // flock(1) there is no lock, which is said once.
-bool locked(int result) {
+result<void> locked(int result) {
   if (result == -2) {
     if (!no_lock_told)
-      write_text(stream::error, "corvane: no flock command here, so files are not locked against other runs\n");
+      static_cast<void>(
+          write_text(stream::error, "corvane: no flock command here, so files are not locked against other runs\n"));
     no_lock_told = true;
-    return true;
+    return {};
   }
-  if (result != 0) keep_failure_reason(result == -1 ? EWOULDBLOCK : result);
-  return result == 0;
+  if (result != 0) return error_of(result == -1 ? EWOULDBLOCK : result);
+  return {};
 }
 
 }  // namespace
 
-bool lock(const file& f) { return locked(node_flock(static_cast<int>(f.handle()), 1, 0)); }
+result<void> lock(const file& f) { return locked(node_flock(static_cast<int>(f.handle()), 1, 0)); }
 
-bool try_lock(const file& f) { return locked(node_flock(static_cast<int>(f.handle()), 0, 0)); }
+result<void> try_lock(const file& f) { return locked(node_flock(static_cast<int>(f.handle()), 0, 0)); }
 
 void unlock(const file& f) { node_flock(static_cast<int>(f.handle()), 0, 1); }
 
-bool flush_to_disk(const file& f) {
-  const int error = node_fsync(static_cast<int>(f.handle()));
-  if (error) keep_failure_reason(error);
-  return error == 0;
+result<void> flush_to_disk(const file& f) {
+  if (const int failure = node_fsync(static_cast<int>(f.handle()))) return error_of(failure);
+  return {};
 }
 
 std::optional<file_identity> regular_file_identity(stream s) {

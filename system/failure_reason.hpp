@@ -1,10 +1,11 @@
-// Inside the system layer: the reason that last_error gives, kept by a
-// platform's face that is built on the POSIX one (system/emscripten.cpp).
+// Inside the system layer: an errno value as the error a call hands back,
+// for the faces built on the POSIX one (system/emscripten.cpp).
 #pragma once
+
+#include "system/system.hpp"
 
 namespace corvane::system {
 
-// Keeps an errno value as the reason of the last failed call.
-void keep_failure_reason(int error);
+error error_of(int code);
 
 }  // namespace corvane::system

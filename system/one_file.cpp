@@ -54,7 +54,7 @@ constexpr int console = -1;  // the sharing of the standard streams
 
 named_file stream_file(const char* name, stream s) {
   named_file f{name, regular_file_identity(s), console};
-  if (told_nothing(f)) f.unknown_because = last_error();
+  if (told_nothing(f)) f.unknown_because = f.identity->unknown_because;
   return f;
 }
 

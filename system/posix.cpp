@@ -31,29 +31,24 @@ int fd_of(const file& f) { return static_cast<int>(f.handle()); }
 
 bool write_refused(int error) { return error == EACCES || error == EPERM || error == EROFS; }
 
-int saved_error = 0;
-
 // Why writing was refused to each descriptor that open_writable opened for
 // reading alone: a write to one fails with EBADF, and this is the reason
 // the user can act on.
 std::vector<std::pair<int, int>> write_refusals;
 
-// Keeps the reason of a failed write or cut to fd: the refusal of writing
-// when fd was opened for reading alone (the call fails with EBADF or
-// EINVAL), errno otherwise.
-void save_write_error(int fd) {
-  saved_error = errno;
-  if (errno != EBADF && errno != EINVAL) return;
-  for (const auto& [refused_fd, error] : write_refusals)
-    if (refused_fd == fd) saved_error = error;
+// The reason of a failed write or cut to fd: the refusal of writing when
+// fd was opened for reading alone (the call fails with EBADF or EINVAL),
+// errno otherwise.
+error write_error(int fd) {
+  int reason = errno;
+  if (errno != EBADF && errno != EINVAL) return error_of(reason);
+  for (const auto& [refused_fd, refusal] : write_refusals)
+    if (refused_fd == fd) reason = refusal;
+  return error_of(reason);
 }
 
-// The failure of a call, kept for last_error.
-template <typename T>
-T failed(T result) {
-  saved_error = errno;
-  return result;
-}
+// The failure of the call that just failed.
+error failed() { return error_of(errno); }
 
 // Opens without blocking (a FIFO would wait for its other end), then makes
 // the descriptor blocking again for the reads and writes.  A terminal never
@@ -68,20 +63,16 @@ int open_at_once(const char* name, int flags) {
 
 // Opens name with flags, or for reading alone when writing is refused; a
 // directory is refused too.
-std::optional<file> open_writable(const char* name, int flags) {
+result<file> open_writable(const char* name, int flags) {
   int fd = open_at_once(name, flags);
   const int refusal = errno;
   const bool reading_alone = fd < 0 && write_refused(refusal);
   if (reading_alone) fd = open_at_once(name, O_RDONLY);
-  if (fd < 0) {
-    saved_error = write_refused(refusal) && errno == ENOENT ? refusal : errno;  // the reason it was not created
-    return std::nullopt;
-  }
+  if (fd < 0) return error_of(write_refused(refusal) && errno == ENOENT ? refusal : errno);  // the reason it was not created
   struct stat info;
   if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-    saved_error = EISDIR;
     ::close(fd);
-    return std::nullopt;
+    return error_of(EISDIR);
   }
   if (reading_alone) write_refusals.emplace_back(fd, refusal);
   return file{fd};
@@ -112,92 +103,84 @@ void prepare_process() {
   std::signal(SIGPIPE, SIG_IGN);  // a write to a closed pipe then fails with EPIPE
 }
 
-std::string last_error() { return std::strerror(saved_error); }
+error error_of(int code) { return {std::strerror(code)}; }
 
-void keep_failure_reason(int error) { saved_error = error; }
+result<file> open_record(const char* name) { return open_writable(name, O_RDWR | O_CREAT); }
 
-std::optional<file> open_record(const char* name) { return open_writable(name, O_RDWR | O_CREAT); }
-
-std::optional<file> open_for_reading(const char* name) {
+result<file> open_for_reading(const char* name) {
   const int fd = open_at_once(name, O_RDONLY);
-  if (fd < 0) return failed(std::nullopt);
+  if (fd < 0) return failed();
   struct stat info;
   const bool stated = ::fstat(fd, &info) == 0;
   if (!stated || S_ISDIR(info.st_mode)) {
-    saved_error = stated ? EISDIR : errno;
+    const int reason = stated ? EISDIR : errno;
     ::close(fd);
-    return std::nullopt;
+    return error_of(reason);
   }
   return file{fd};
 }
 
-std::optional<file> open_for_appending(const char* name) {
+result<file> open_for_appending(const char* name) {
   return open_writable(name, O_RDWR | O_APPEND | O_CREAT);
 }
 
-std::ptrdiff_t read_some(const file& f, char* buffer, std::size_t size) {
+result<std::size_t> read_some(const file& f, char* buffer, std::size_t size) {
   for (;;) {
     const ssize_t got = ::read(fd_of(f), buffer, size);
     if (got < 0 && errno == EINTR) continue;
-    return got < 0 ? failed(-1) : got;
+    if (got < 0) return failed();
+    return static_cast<std::size_t>(got);
   }
 }
 
 namespace {
 
-bool write_all_to(int fd, std::string_view text) {
+result<void> write_all_to(int fd, std::string_view text) {
   while (!text.empty()) {
     const ssize_t written = ::write(fd, text.data(), text.size());
     if (written < 0 && errno == EINTR) continue;
-    if (written < 0) {
-      save_write_error(fd);
-      return false;
-    }
-    if (written == 0) {
-      saved_error = EIO;
-      return false;
-    }
+    if (written < 0) return write_error(fd);
+    if (written == 0) return error_of(EIO);
     text.remove_prefix(static_cast<std::size_t>(written));
   }
-  return true;
+  return {};
 }
 
 }  // namespace
 
-bool write_all(const file& f, std::string_view text) { return write_all_to(fd_of(f), text); }
+result<void> write_all(const file& f, std::string_view text) { return write_all_to(fd_of(f), text); }
 
-bool append_all(const file& f, std::string_view text) { return write_all(f, text); }  // O_APPEND puts it at the end
+result<void> append_all(const file& f, std::string_view text) { return write_all(f, text); }  // O_APPEND puts it at the end
 
-bool truncate_to(const file& f, std::uint64_t size) {
-  if (::ftruncate(fd_of(f), static_cast<off_t>(size)) == 0) return true;
-  save_write_error(fd_of(f));
-  return false;
+result<void> truncate_to(const file& f, std::uint64_t size) {
+  if (::ftruncate(fd_of(f), static_cast<off_t>(size)) == 0) return {};
+  return write_error(fd_of(f));
 }
 
-bool make_empty(const file& f) {
+result<void> make_empty(const file& f) {
   struct stat info;
-  if (::fstat(fd_of(f), &info) != 0) return failed(false);
-  if (!S_ISREG(info.st_mode)) return true;
-  if (::ftruncate(fd_of(f), 0) == 0) return true;
-  save_write_error(fd_of(f));
-  return false;
+  if (::fstat(fd_of(f), &info) != 0) return failed();
+  if (!S_ISREG(info.st_mode)) return {};
+  if (::ftruncate(fd_of(f), 0) == 0) return {};
+  return write_error(fd_of(f));
 }
 
-std::optional<std::uint64_t> size_of(const file& f) {
+result<std::uint64_t> size_of(const file& f) {
   struct stat info;
-  if (::fstat(fd_of(f), &info) != 0) return failed(std::nullopt);
+  if (::fstat(fd_of(f), &info) != 0) return failed();
   return static_cast<std::uint64_t>(info.st_size);
 }
 
-std::ptrdiff_t read_at(const file& f, char* buffer, std::size_t size, std::uint64_t at) {
+result<std::size_t> read_at(const file& f, char* buffer, std::size_t size, std::uint64_t at) {
   for (;;) {
     const ssize_t got = ::pread(fd_of(f), buffer, size, static_cast<off_t>(at));
     if (got < 0 && errno == EINTR) continue;
-    return got < 0 ? failed(-1) : got;
+    if (got < 0) return failed();
+    return static_cast<std::size_t>(got);
   }
 }
 
-void keep_cut_short_reason() { saved_error = EIO; }
+error cut_short() { return error_of(EIO); }
 
 #if !defined(__EMSCRIPTEN__)  // Node.js tells these: system/emscripten.cpp
 namespace {
@@ -247,41 +230,43 @@ record_result record_lock(int fd, short type, bool wait) {
       return record_result::taken;
     }
     if (errno == EINTR) continue;
-    if (errno == EAGAIN || errno == EACCES) return failed(record_result::held);
+    if (errno == EAGAIN || errno == EACCES) return record_result::held;  // errno tells why, as for `failed`
     if (errno == ENOLCK || errno == EOPNOTSUPP || errno == ENOSYS) return record_result::none;
-    return failed(record_result::failed);
+    return record_result::failed;
   }
 }
 
 // Takes both locks: flock first, so that two runs here queue on it alone.
-bool lock_both(int fd, bool wait) {
+result<void> lock_both(int fd, bool wait) {
   while (::flock(fd, wait ? LOCK_EX : LOCK_EX | LOCK_NB) != 0)
-    if (errno != EINTR) return failed(false);
+    if (errno != EINTR) return failed();
   const record_result record = record_lock(fd, F_WRLCK, wait);
-  if (record == record_result::taken || record == record_result::none) return true;
-  const int error = saved_error;
+  if (record == record_result::taken || record == record_result::none) return {};
+  const error reason = failed();
   ::flock(fd, LOCK_UN);
-  saved_error = error;
-  return false;
+  return reason;
 }
 
 }  // namespace
 
-bool lock(const file& f) { return lock_both(fd_of(f), true); }
+result<void> lock(const file& f) { return lock_both(fd_of(f), true); }
 
-bool try_lock(const file& f) { return lock_both(fd_of(f), false); }
+result<void> try_lock(const file& f) { return lock_both(fd_of(f), false); }
 
 void unlock(const file& f) {
   record_lock(fd_of(f), F_UNLCK, false);
   ::flock(fd_of(f), LOCK_UN);
 }
 
-bool flush_to_disk(const file& f) { return ::fsync(fd_of(f)) == 0 || failed(false); }
+result<void> flush_to_disk(const file& f) {
+  if (::fsync(fd_of(f)) != 0) return failed();
+  return {};
+}
 
 #endif
 
-bool file::close() {
-  if (handle_ == no_handle) return true;
+result<void> file::close() {
+  if (handle_ == no_handle) return {};
   const int fd = static_cast<int>(std::exchange(handle_, no_handle));
   std::erase_if(write_refusals, [&](const auto& refusal) { return refusal.first == fd; });
 #if !defined(__EMSCRIPTEN__)
@@ -289,7 +274,7 @@ bool file::close() {
   struct stat closed;
   const bool others_locked = !record_locked.empty() && ::fstat(fd, &closed) == 0;
 #endif
-  const bool done = ::close(fd) == 0 || failed(false);
+  const std::optional<error> refused = ::close(fd) == 0 ? std::nullopt : std::optional(failed());
 #if !defined(__EMSCRIPTEN__)
   // A process's record locks on the file went with it: the holders of this
   // file's locks take theirs again.
@@ -300,18 +285,18 @@ bool file::close() {
       record_lock(holder, F_WRLCK, false);
   }
 #endif
-  return done;
+  if (refused) return *refused;
+  return {};
 }
 
 bool is_regular(const file& f) {
   struct stat info;
-  if (::fstat(fd_of(f), &info) != 0) return failed(false);
-  return S_ISREG(info.st_mode);
+  return ::fstat(fd_of(f), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 bool same_file(const file& a, const file& b) {
   struct stat first, second;
-  if (::fstat(fd_of(a), &first) != 0 || ::fstat(fd_of(b), &second) != 0) return failed(false);
+  if (::fstat(fd_of(a), &first) != 0 || ::fstat(fd_of(b), &second) != 0) return false;
   return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
@@ -324,7 +309,7 @@ std::optional<file_identity> identity_of_regular(const struct stat& info) {
 
 std::optional<file_identity> regular_file_identity_of(int fd) {
   struct stat info;
-  if (::fstat(fd, &info) != 0) return failed(std::nullopt);
+  if (::fstat(fd, &info) != 0) return std::nullopt;
   return identity_of_regular(info);
 }
 
@@ -334,7 +319,7 @@ std::optional<file_identity> regular_file_identity(const file& f) { return regul
 
 std::optional<file_identity> regular_file_identity(const char* name) {
   struct stat info;
-  if (::stat(name, &info) != 0) return failed(std::nullopt);
+  if (::stat(name, &info) != 0) return std::nullopt;
   return identity_of_regular(info);
 }
 
@@ -358,13 +343,14 @@ std::size_t read_input(char* buffer, std::size_t size) {
   }
 }
 
-bool write_text(stream s, std::string_view text) { return write_all_to(descriptor(s), text); }
+result<void> write_text(stream s, std::string_view text) { return write_all_to(descriptor(s), text); }
 
+// A status line that does not get there is no failure: the next one tries again.
 void show_status(std::string_view text) {
-  write_text(stream::error, std::string("\r").append(text).append(erase_to_line_end));
+  static_cast<void>(write_text(stream::error, std::string("\r").append(text).append(erase_to_line_end)));
 }
 
-void erase_status() { write_text(stream::error, std::string("\r").append(erase_to_line_end)); }
+void erase_status() { static_cast<void>(write_text(stream::error, std::string("\r").append(erase_to_line_end))); }
 
 std::tm local_time_now() {
   const std::time_t now = std::time(nullptr);
@@ -428,7 +414,8 @@ std::string text_of(const char* path) {
   const auto f = open_for_reading(path);
   if (!f) return "";
   std::string text;
-  read_to_end(*f, [&](std::string_view bytes) { text.append(bytes); });
+  // A read error leaves what came before it: the facts are a best effort.
+  static_cast<void>(read_to_end(*f, [&](std::string_view bytes) { text.append(bytes); }));
   return text;
 }
 
