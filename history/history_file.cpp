@@ -90,6 +90,18 @@ expected<history_file, history_failure> history_file::open(const char* path, con
   return history_file(path, std::move(*reading), std::move(*appending));
 }
 
+std::optional<std::string> history_file::unrecorded_reason(const char* path, int more_files) {
+  const auto reading = system::open_for_reading(path);
+  if (!reading) return "cannot be read (" + reading.error().reason + ")";
+  if (!system::is_regular(*reading)) return "is not a regular file";
+  const auto appending = system::open_for_appending(path);
+  if (!appending) return "cannot be opened for writing (" + appending.error().reason + ")";
+  if (const auto refusal = system::write_refusal(*appending)) return "cannot be written (" + *refusal + ")";
+  if (auto room = system::can_open_more(more_files); !room)
+    return "cannot be opened beside the run's files (" + room.error().reason + ")";
+  return std::nullopt;
+}
+
 expected<history_name, history_failure> history_file::read_name() {
   // Read through the locked handle: on Windows a lock keeps out every other
   // handle, this process's own too.

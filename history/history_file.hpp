@@ -54,6 +54,13 @@ class history_file {
                                                       const std::vector<system::named_file>& others = {},
                                                       std::size_t history_place = 0);
 
+  // Why the closing step would not record a value, told before a run
+  // computes: the file is opened for reading and for appending as `open`
+  // opens it (a regular file, readable, writable), with room for
+  // `more_files` besides, and closed again.  "is not a regular file",
+  // "cannot be read (Permission denied)"; nothing when it would do now.
+  static std::optional<std::string> unrecorded_reason(const char* path, int more_files);
+
   // The name of the last line, read from the file's start and end alone
   // where that can tell it.  The file is closed for reading after it.
   expected<history_name, history_failure> read_name();

@@ -35,6 +35,16 @@ failure run_failure_of(const history_failure& f) {
   return run_failure(status_history_io, "Error reading/writing benchmark file.", f.reason);
 }
 
+std::optional<std::string> unrecorded_value_warning(int open_files) {
+  const std::string name = history_file_name;
+  const std::string not_recorded = ", so this run's benchmark value will not be recorded";
+  if (!system::file_exists(history_file_name))
+    return "corvane: " + name + " is missing" + not_recorded + "; start it with: corvane --environment > " + name;
+  if (const auto reason = history_file::unrecorded_reason(history_file_name, open_files))
+    return "corvane: " + name + " " + *reason + not_recorded;
+  return std::nullopt;
+}
+
 bool history_due(float run_duration) { return run_duration >= 1.0f; }
 
 std::string short_run_notice() {

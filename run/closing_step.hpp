@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,12 @@ float rate_value(std::int32_t copies, std::int32_t accepted_digits, float run_du
 // stream that it is gets no line more.
 expected<void> update_history(const std::vector<system::named_file>& run_files, std::int32_t accepted_digits,
                               const measured_time& time, std::int32_t copies = 1);
+
+// The line for standard error, before a run computes, when its value will
+// not be recorded: the history is missing, or the closing step would find
+// it unfit (see history_file::unrecorded_reason), beside the run's
+// `open_files` output files.
+std::optional<std::string> unrecorded_value_warning(int open_files);
 
 // The run's failure for a failure of the history file, with its status.
 failure run_failure_of(const history_failure& f);

@@ -75,11 +75,9 @@ expected<void> run_benchmark(const run_request& request) {
   const word_counts counts = derive_counts(*digit_count);
   const bool show_progress = progress_wanted();
   console_line(free_form({counts.accepted_digits, " has been accepted."}));
-  // The run still ends with 1002 after its work, but the user knows now.
-  if (!system::file_exists(history_file_name))
-    error_line("corvane: " + std::string(history_file_name) +
-               " is missing, so this run's benchmark value will not be recorded; start it with: "
-               "corvane --environment > " + history_file_name);
+  // The run still ends with its status after its work, but the user knows
+  // now; the closing step opens the history beside pi.tst and pi.out.
+  if (const auto warning = unrecorded_value_warning(2)) error_line(*warning);
   if (request.copies != 1) return run_copies(counts, request.copies, show_progress);
   return run_one(counts, show_progress);
 }

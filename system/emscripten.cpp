@@ -131,6 +131,10 @@ std::optional<file_identity> regular_file_identity(stream s) {
 
 bool is_terminal(stream s) { return node_isatty(s == stream::input ? 0 : s == stream::output ? 1 : 2) == 1; }
 
+// Node opens the real files and keeps no limit of the user's: a Node that
+// started under `ulimit -n` has the descriptors it needs.
+result<void> can_open_more(int) { return {}; }
+
 double process_cpu_seconds() { return node_cpu_seconds(); }
 
 // Node's count of the processors this process may use (its affinity, on

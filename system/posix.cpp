@@ -124,6 +124,25 @@ result<file> open_for_appending(const char* name) {
   return open_writable(name, O_RDWR | O_APPEND | O_CREAT);
 }
 
+std::optional<std::string> write_refusal(const file& f) {
+  for (const auto& [refused_fd, error] : write_refusals)
+    if (refused_fd == fd_of(f)) return std::string(std::strerror(error));
+  return std::nullopt;
+}
+
+#if !defined(__EMSCRIPTEN__)  // Node.js tells this: system/emscripten.cpp
+result<void> can_open_more(int count) {
+  std::vector<int> taken;
+  for (int fd; static_cast<int>(taken.size()) < count && (fd = ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0)) >= 0;)
+    taken.push_back(fd);
+  const bool room = static_cast<int>(taken.size()) == count;
+  const error reason = room ? error{} : failed();
+  for (const int fd : taken) ::close(fd);
+  if (!room) return reason;
+  return {};
+}
+#endif
+
 result<std::size_t> read_some(const file& f, char* buffer, std::size_t size) {
   for (;;) {
     const ssize_t got = ::read(fd_of(f), buffer, size);

@@ -83,6 +83,14 @@ result<file> open_for_reading(const char* name);
 // reading alone when writing is refused.
 result<file> open_for_appending(const char* name);
 
+// Why writing was refused to a file that open_record or open_for_appending
+// opened for reading alone; nothing when it was opened for writing.
+std::optional<std::string> write_refusal(const file& f);
+
+// Whether the process may open `count` more files now: on POSIX its limit
+// of open descriptors (ulimit -n) leaves room for them, or the reason not.
+result<void> can_open_more(int count);
+
 // Appends all of text at the end of a file opened for appending.
 result<void> append_all(const file& f, std::string_view text);
 

@@ -202,6 +202,14 @@ result<file> open_for_appending(const char* name) {
   return open_writable(name, GENERIC_READ | GENERIC_WRITE);
 }
 
+std::optional<std::string> write_refusal(const file& f) {
+  for (const auto& [refused, refusal] : write_refusals)
+    if (refused == handle_of(f)) return error_of(refusal).reason;
+  return std::nullopt;
+}
+
+result<void> can_open_more(int) { return {}; }  // a process's handles have no limit that a user sets
+
 namespace {
 
 result<std::size_t> read_some_of(HANDLE h, char* buffer, std::size_t size) {
@@ -276,6 +284,9 @@ result<std::size_t> read_at(const file& f, char* buffer, std::size_t size, std::
 
 error cut_short() { return error_of(ERROR_HANDLE_EOF); }
 
+// The whole file, from byte 0 for 2^64 - 1 bytes: wine and Samba make it a
+// POSIX record lock from byte 0 to any end, which the Linux build's record
+// lock on the whole file meets.
 result<void> lock(const file& f) {
   OVERLAPPED whole{};
   if (!::LockFileEx(handle_of(f), LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &whole)) return failed();

@@ -43,9 +43,11 @@ case_dir() {
   echo "$dir"
 }
 
-# Standard error without the warnings of a loaded machine and of a missing
-# history, which any run may give.
-without_warnings() { grep -v -e '^corvane: the computation ran only ' -e '^corvane: corvane.dat is missing, '; }
+# Standard error without the warnings of a loaded machine and of a history
+# that will not take the value (missing, say), which any run may give.
+without_warnings() {
+  grep -v -e '^corvane: the computation ran only ' -e "^corvane: corvane.dat .*, so this run's benchmark value will not be recorded"
+}
 
 # run_command DIR INPUT COMMAND...: runs COMMAND in DIR; sets out, err and
 # status.
@@ -223,12 +225,27 @@ run "$dir" "$long"$'\n'
 expect_status "no corvane.dat" 1002 " Error opening corvane.dat for reading"
 expect_reason "no corvane.dat" "corvane: corvane.dat: "
 
+# told_early NAME REASON: the run said at once that its value would not be
+# recorded, because corvane.dat REASON...
+told_early() {
+  if grep -q "^corvane: corvane.dat $2.*, so this run's benchmark value will not be recorded" "$dir/.err"; then
+    pass "$1: told before the computation"
+  else fail "$1: not told before the computation: $(head -n 3 "$dir/.err")"; fi
+}
+
+dir=$(case_dir history-directory)
+mkdir "$dir/corvane.dat"
+run "$dir" "$long"$'\n'
+expect_status "a directory for corvane.dat" 1002 " Error opening corvane.dat for reading"
+told_early "a directory for corvane.dat" "cannot be read ("
+
 dir=$(case_dir protected-history)
 printf 'Desk\n' >"$dir/corvane.dat"
 if immutable "$dir/corvane.dat"; then
   run "$dir" "$long"$'\n'
   expect_status "a write-protected corvane.dat" 912 " Error reading/writing benchmark file."
   expect_reason "a write-protected corvane.dat" "corvane: cannot append to corvane.dat: "
+  told_early "a write-protected corvane.dat" "cannot be written ("
   grep -q '^Benchmark value for Desk is ' <<<"$out" || fail "a write-protected corvane.dat: no value shown"
   [[ $(cat "$dir/corvane.dat") == Desk ]] || fail "a write-protected corvane.dat changed"
 else

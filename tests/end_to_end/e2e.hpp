@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/run_process.hpp"
@@ -80,6 +83,39 @@ inline void expect_failure(const run_result& r, const std::string& console_line,
   EXPECT_TRUE(r.out.ends_with(console_line + "\n")) << r.out.substr(r.out.size() > 300 ? r.out.size() - 300 : 0);
   EXPECT_EQ(r.status, status & 0xFF);
   EXPECT_EQ(r.err, (reason.empty() ? "" : reason + "\n") + "corvane: exit status " + std::to_string(status) + "\n");
+}
+
+// A run that the fault shim holds at a moment that `pause` chooses
+// ("FAULT_PAUSE_WRITE=pi.out", and "FAULT_PAUSE_AFTER=5" to hold it after
+// the fifth write), until release_run: its options, on those given.
+inline run_options held_run(const temp_dir& dir, const std::vector<std::string>& pause, run_options options = {}) {
+  options.preload = CORVANE_FAULT_SHIM;
+  options.environment.insert(options.environment.end(), pause.begin(), pause.end());
+  options.environment.push_back("FAULT_PAUSED=" + (dir / ".paused").string());
+  options.environment.push_back("FAULT_RESUME=" + (dir / ".resume").string());
+  return options;
+}
+
+// Waits, five minutes at most, until the shim holds the run; false when it never did.
+inline bool wait_until_held(const temp_dir& dir) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+  while (!std::filesystem::exists(dir / ".paused")) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
+
+inline void release_run(const temp_dir& dir) { write_file(dir / ".resume", ""); }
+
+// The history after a run that waited for another program's lock on it,
+// under which "New name" was added to "Old name": the run copied the new one.
+inline void expect_name_added_under_the_lock(const run_result& r, const std::filesystem::path& history) {
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  const auto lines = lines_of(read_file(history));
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[1], "New name");
+  EXPECT_TRUE(lines[2].starts_with("New name" + std::string(42, ' ') + " ")) << lines[2];
 }
 
 #define SKIP_UNLESS_UNPRIVILEGED_RUNS()                                                          \

@@ -1,6 +1,9 @@
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 
 #include "history/history_file.hpp"
 #include "run/closing_step.hpp"
@@ -304,6 +307,85 @@ TEST(HistoryFileTest, AWriteProtectedFileShowsTheValueThenFails) {
   ASSERT_GE(console.size(), 2u);
   EXPECT_TRUE(console[console.size() - 2].starts_with("Benchmark value for My desk PC is ")) << r.out;
   EXPECT_EQ(read_file(dir / "corvane.dat"), "My desk PC\n");
+}
+
+// A history that the closing step will not record the value in is told
+// before the computation, in one line, with the reason; the run and its
+// status stay as they are.  The limits of open descriptors frame the four
+// files that the closing step holds at once: pi.tst, pi.out and the
+// history's two handles, beside the three standard streams.
+TEST(HistoryFileTest, AnUnfitHistoryIsToldBeforeTheComputation) {
+  struct row {
+    const char* situation;
+    std::function<void(const temp_dir&)> prepare;  // after a history "Desk" is there
+    bool unprivileged;
+    const char* limit;    // ulimit -n, or nothing
+    const char* reason;   // after "corvane: corvane.dat ", or nothing when no warning is given
+    int status;
+    const char* console;  // the last console line of a failure
+  };
+  auto nothing = [](const temp_dir&) {};
+  auto replace_by = [](std::function<void(const fs::path&)> make) {
+    return [make](const temp_dir& dir) {
+      fs::remove(dir / "corvane.dat");
+      make(dir / "corvane.dat");
+    };
+  };
+  auto permissions = [](fs::perms p) { return [p](const temp_dir& dir) { fs::permissions(dir / "corvane.dat", p); }; };
+  const auto read_only = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+  const row rows[] = {
+      {"a directory", replace_by([](const fs::path& p) { fs::create_directory(p); }), false, nullptr,
+       "cannot be read (Is a directory)", 1002, " Error opening corvane.dat for reading"},
+      {"a FIFO", replace_by([](const fs::path& p) { ::mkfifo(p.c_str(), 0666); }), false, nullptr,
+       "is not a regular file", 1002, " Error opening corvane.dat for reading"},
+      {"an unreadable file", permissions(fs::perms::none), true, nullptr, "cannot be read (Permission denied)", 1002,
+       " Error opening corvane.dat for reading"},
+      {"a write-protected file", permissions(read_only), true, nullptr, "cannot be written (Permission denied)", 912,
+       " Error reading/writing benchmark file."},
+      {"5 descriptors", nothing, false, "5", "cannot be opened beside the run's files (Too many open files)", 1002,
+       " Error opening corvane.dat for reading"},
+      {"6 descriptors", nothing, false, "6", "cannot be opened beside the run's files (Too many open files)", 1004,
+       " Error opening corvane.dat for writing"},
+      {"7 descriptors", nothing, false, "7", nullptr, 0, nullptr},
+      {"a history that takes the value", nothing, false, nullptr, nullptr, 0, nullptr},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.situation);
+    if (r.unprivileged && !can_run_unprivileged()) continue;  // root reads and writes whatever the permissions
+    if (r.limit && built_with_sanitizer) continue;  // a sanitizer's own files do not fit under ulimit -n
+    temp_dir dir;
+    write_file(dir / "corvane.dat", "Desk\n");
+    r.prepare(dir);
+    run_options options;
+    options.unprivileged = r.unprivileged;
+    // Both streams into one pipe, so that the order of the lines is the
+    // program's; under a limit, no descriptor but the three streams open
+    // (a test driver may leave one to its children).
+    const std::string limit =
+        r.limit ? "for fd in $(ls /proc/$$/fd); do [ \"$fd\" -gt 2 ] && eval \"exec $fd>&-\"; done; ulimit -n " +
+                      std::string(r.limit) + " && "
+                : "";
+    options.wrapper = {"bash", "-c", limit + "exec \"$@\" 2>&1", "wrapper"};
+    const run_result result = run_corvane(dir.path(), long_run_input, options);
+    EXPECT_EQ(result.status, r.status & 0xFF) << result.out;
+    const std::size_t computing = result.out.find("Calculating arctg(1/5).");
+    ASSERT_NE(computing, std::string::npos) << result.out;
+    const std::string warning = r.reason ? "corvane: corvane.dat " + std::string(r.reason) +
+                                               ", so this run's benchmark value will not be recorded\n"
+                                         : "";
+    const std::size_t warned = result.out.find(", so this run's benchmark value will not be recorded");
+    if (r.reason) {
+      ASSERT_NE(warned, std::string::npos) << result.out;
+      EXPECT_LT(warned, computing) << "told before the computation";
+      EXPECT_NE(result.out.find("\n" + warning), std::string::npos) << result.out;
+      EXPECT_EQ(result.out.find(warning, warned + 1), std::string::npos) << "told once";
+    } else {
+      EXPECT_EQ(warned, std::string::npos) << result.out;
+    }
+    if (r.console) {
+      EXPECT_NE(result.out.find(std::string(r.console) + "\n"), std::string::npos) << result.out;
+    }
+  }
 }
 
 }  // namespace

@@ -81,13 +81,10 @@ TEST(LocksTest, ARunsLocksKeepOutEveryKind) {
     SCOPED_TRACE(m.name);
     temp_dir dir;
     write_file(dir / "corvane.dat", "Desk\n");
-    run_options options;
-    options.preload = CORVANE_FAULT_SHIM;
-    options.environment = {std::string(m.pause) + "=" + m.at, "FAULT_PAUSED=" + (dir / ".paused").string(),
-                           "FAULT_RESUME=" + (dir / ".resume").string()};
+    const run_options options = held_run(dir, {std::string(m.pause) + "=" + m.at});
     run_result r;
     std::thread run([&] { r = run_corvane(dir.path(), long_run_input, options); });
-    const bool paused = eventually([&] { return fs::exists(dir / ".paused"); });
+    const bool paused = wait_until_held(dir);
     EXPECT_TRUE(paused);
     if (paused)
       for (const char* name : m.locked)
@@ -97,7 +94,7 @@ TEST(LocksTest, ARunsLocksKeepOutEveryKind) {
           EXPECT_FALSE(take_lock(fd, k.kind)) << k.name << " on " << name;
           ::close(fd);
         }
-    write_file(dir / ".resume", "");
+    release_run(dir);
     run.join();
     EXPECT_EQ(r.status, 0) << r.out << r.err;
     EXPECT_EQ(lines_of(read_file(dir / "corvane.dat")).size(), 2u);
@@ -151,11 +148,7 @@ TEST(LocksTest, TheHistoryWaitsForALockOfEveryKind) {
     EXPECT_EQ(::write(held, "New name\n", 9), 9);
     ::close(held);
     run.join();
-    ASSERT_EQ(r.status, 0) << r.out << r.err;
-    const auto lines = lines_of(read_file(dir / "corvane.dat"));
-    ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(lines[1], "New name");
-    EXPECT_TRUE(lines[2].starts_with("New name" + std::string(42, ' ') + " ")) << lines[2];
+    expect_name_added_under_the_lock(r, dir / "corvane.dat");
   }
 }
 

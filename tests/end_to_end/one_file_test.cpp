@@ -6,7 +6,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <thread>
@@ -155,25 +154,21 @@ TEST(OneFileTest, AHistoryThatBecomesAStreamsFileIsRefused) {
       {"a hard link of standard error's log", "exec \"$@\" >out.log 2>err.log", "err.log", true, nullptr},
       {"a link to the log of both streams", "exec \"$@\" >out.log 2>&1", "out.log", false, nullptr},
   };
-  using namespace std::chrono_literals;
   for (const row& r : rows) {
     SCOPED_TRACE(r.situation);
     temp_dir dir;
     start_files(dir);
-    run_options options = under_shell(r.shell);
+    run_options options = held_run(dir, {"FAULT_PAUSE_WRITE=pi.out"}, under_shell(r.shell));
     options.wrapper[1] = "600";  // the pause is the test's, and ends when the swap is done
-    options.preload = CORVANE_FAULT_SHIM;
-    options.environment = {"FAULT_PAUSE_WRITE=pi.out", "FAULT_PAUSED=" + (dir / ".paused").string(),
-                           "FAULT_RESUME=" + (dir / ".resume").string()};
     run_result result;
     std::thread run([&] { result = run_corvane(dir.path(), long_run_input, options); });
-    for (int tick = 0; tick < 30000 && !fs::exists(dir / ".paused"); ++tick) std::this_thread::sleep_for(10ms);
+    EXPECT_TRUE(wait_until_held(dir));
     fs::rename(dir / "corvane.dat", dir / "saved.dat");
     if (r.hard_link)
       fs::create_hard_link(dir / r.target, dir / "corvane.dat");
     else
       fs::create_symlink(r.target, dir / "corvane.dat");
-    write_file(dir / ".resume", "");
+    release_run(dir);
     run.join();
     EXPECT_EQ(result.status, 1002 & 0xFF);
     EXPECT_EQ(read_file(dir / "saved.dat"), history);

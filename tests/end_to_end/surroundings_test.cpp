@@ -119,11 +119,7 @@ TEST(SurroundingsTest, TheNameIsReadUnderTheLock) {
     ASSERT_EQ(::write(held, "New name\n", 9), 9);
     ::close(held);
     run.join();
-    ASSERT_EQ(r.status, 0) << r.out << r.err;
-    const auto lines = lines_of(read_file(dir / "corvane.dat"));
-    ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(lines[1], "New name");
-    EXPECT_TRUE(lines[2].starts_with("New name" + std::string(42, ' ') + " ")) << lines[2];
+    expect_name_added_under_the_lock(r, dir / "corvane.dat");
     const std::string waiting = "corvane: waiting for another run to finish with corvane.dat";
     EXPECT_EQ((r.out + r.err).find(waiting) != std::string::npos, terminal) << r.out << r.err;
   }

@@ -1,9 +1,7 @@
 // Every run checks its "pi.out": a right one is told to a terminal alone, a
 // wrong one ends the run with 950 before the history is touched.
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <thread>
 
 #include "verify/verification.hpp"
@@ -114,17 +112,13 @@ TEST(VerificationEndToEndTest, AResultFileRewrittenUnderTheRunIsNotItsOwn) {
   const std::string others = read_file(other / "pi.out");
   temp_dir dir;
   write_file(dir / "corvane.dat", "Desk\n");
-  run_options options;
-  options.preload = CORVANE_FAULT_SHIM;
   // After the fifth write, the π block: the two arctangents, their empty lines, π.
-  options.environment = {"FAULT_PAUSE_WRITE=pi.out", "FAULT_PAUSE_AFTER=5",
-                         "FAULT_PAUSED=" + (dir / ".paused").string(), "FAULT_RESUME=" + (dir / ".resume").string()};
+  const run_options options = held_run(dir, {"FAULT_PAUSE_WRITE=pi.out", "FAULT_PAUSE_AFTER=5"});
   run_result result;
   std::thread run([&] { result = run_corvane(dir.path(), "16000\n", options); });
-  for (int tick = 0; tick < 30000 && !std::filesystem::exists(dir / ".paused"); ++tick)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_TRUE(wait_until_held(dir));
   write_file(dir / "pi.out", others);
-  write_file(dir / ".resume", "");
+  release_run(dir);
   run.join();
   expect_failure(result, " Verification failed: pi.out is not this run's: its pi block holds 8000 decimals, not 16000.",
                  950);

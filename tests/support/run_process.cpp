@@ -118,6 +118,18 @@ void take_out(run_result& result, const std::string& warning, std::string& kept)
   }
 }
 
+// The same for each line that holds `marker` anywhere.
+void take_out_lines_with(run_result& result, const std::string& marker, std::string& kept) {
+  for (std::size_t at; (at = result.err.find(marker)) != std::string::npos;) {
+    const std::size_t start = result.err.rfind('\n', at);
+    const std::size_t from = start == std::string::npos ? 0 : start + 1;
+    const std::size_t end = result.err.find('\n', at);
+    const std::size_t length = (end == std::string::npos ? result.err.size() : end + 1) - from;
+    kept = result.err.substr(from, length);
+    result.err.erase(from, length);
+  }
+}
+
 }  // namespace
 
 run_result run_corvane(const std::filesystem::path& dir, const std::string& input, const run_options& options) {
@@ -145,7 +157,7 @@ run_result run_corvane(const std::filesystem::path& dir, const std::string& inpu
   // the run says so; that line is the machine's, not the test's.  Most runs
   // of the tests have no history, and say so too.
   take_out(result, "corvane: the computation ran only ", result.clock_warning);
-  take_out(result, "corvane: corvane.dat is missing, ", result.history_warning);
+  take_out_lines_with(result, ", so this run's benchmark value will not be recorded", result.history_warning);
   return result;
 }
 

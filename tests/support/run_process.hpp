@@ -36,7 +36,7 @@ struct run_result {
   std::string out;
   std::string err;              // without the warnings below
   std::string clock_warning;    // the warning of a disturbed clock, when the run gave it
-  std::string history_warning;  // the warning of a missing history, when the run gave it
+  std::string history_warning;  // the warning of a value that will not be recorded, when the run gave it
   int status = -1;  // the exit status, or -1 after a signal
   int signal = 0;
   double seconds = 0;  // wall time of the whole process
