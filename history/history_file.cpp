@@ -9,6 +9,7 @@
 
 #include "history/appended_line.hpp"
 #include "history/name_from_end.hpp"
+#include "text/one_file_text.hpp"
 
 namespace corvane {
 namespace {
@@ -80,7 +81,7 @@ expected<history_file, history_failure> history_file::open(const char* path, con
                {path, system::regular_file_identity(*reading)});
   if (const auto other = system::first_shared_with(files, history_place)) {
     const auto [earlier, later] = std::minmax(*other, history_place);
-    return history_failure{history_failure::open_for_reading, system::one_file_line(files[earlier], files[later]),
+    return history_failure{history_failure::open_for_reading, one_file_line(files[earlier], files[later]),
                            system::streams_sharing({files[history_place]})};
   }
   auto appending = system::open_for_appending(path);

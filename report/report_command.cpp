@@ -10,6 +10,7 @@
 #include "system/one_file.hpp"
 #include "system/system.hpp"
 #include "text/console.hpp"
+#include "text/one_file_text.hpp"
 
 namespace corvane {
 namespace {
@@ -24,7 +25,7 @@ constexpr int histories_may_share = 1;
 failure one_file_refusal(status code, const std::vector<system::named_file>& files, std::size_t earlier,
                          std::size_t later) {
   for (const system::stream s : system::streams_sharing(files)) keep_off(s);
-  return refusal(code, system::one_file_line(files[earlier], files[later]));
+  return refusal(code, one_file_line(files[earlier], files[later]));
 }
 
 // Adds one history to the summary, or is refused when it cannot be read or

@@ -2,13 +2,15 @@
 
 #include <utility>
 
+#include "text/one_file_text.hpp"
+
 namespace corvane {
 
 expected<record_file, std::string> record_file::open(const char* name, const record_file* other) {
   auto file = system::open_record(name);
   if (!file) return "corvane: " + std::string(name) + ": " + file.error().reason;
   if (!system::is_regular(*file)) return "corvane: " + std::string(name) + " is not a regular file";
-  if (other && system::same_file(*file, other->file_)) return system::one_file_line(other->named(), {name, {}});
+  if (other && system::same_file(*file, other->file_)) return one_file_line(other->named(), {name, {}});
   // Taken before either file is emptied, and held while the run holds the
   // file: its closing releases it.
   if (!system::try_lock(*file)) return std::string("corvane: another run is using pi.tst and pi.out in this directory");

@@ -7,6 +7,7 @@
 #include "system/system.hpp"
 #include "text/console.hpp"
 #include "text/free_form.hpp"
+#include "text/one_file_text.hpp"
 #include "verify/verification.hpp"
 
 namespace corvane {
@@ -43,7 +44,7 @@ expected<void> check_distinct_files() {
   const auto shared = system::first_shared_file(files);
   if (!shared) return {};
   const auto [earlier, later] = *shared;
-  const std::string reason = system::one_file_line(files[earlier], files[later]);
+  const std::string reason = one_file_line(files[earlier], files[later]);
   for (const system::stream s : system::streams_sharing(files)) keep_off(s);
   switch (later - streams) {  // the streams may share, so the later file is the run's own
     case 0: return run_failure_of({history_failure::open_for_reading, reason});

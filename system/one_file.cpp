@@ -31,22 +31,7 @@ bool may_be_one_file(const file_identity& a, const file_identity& b) {
   return a == b;
 }
 
-namespace {
-
 bool told_nothing(const named_file& f) { return f.identity && f.identity->told == file_identity::known::nothing; }
-
-}  // namespace
-
-std::string one_file_line(const named_file& first, const named_file& second) {
-  if (told_nothing(first) || told_nothing(second)) {
-    const named_file& unknown = told_nothing(first) ? first : second;
-    const named_file& other = told_nothing(first) ? second : first;
-    const std::string because = unknown.unknown_because.empty() ? "" : " (" + unknown.unknown_because + ")";
-    return "corvane: " + unknown.name + " is a file that the system tells no identity of" + because +
-           ", so it may be " + other.name;
-  }
-  return "corvane: " + first.name + " and " + second.name + " are one file";
-}
 
 namespace {
 

@@ -20,6 +20,7 @@
 
 #include "system/one_file.hpp"
 #include "system/system.hpp"
+#include "text/one_file_text.hpp"
 
 namespace corvane::system {
 namespace {
