@@ -1,5 +1,5 @@
 // The system layer under Node.js, for the WebAssembly build: the files and
-// the streams are POSIX's (system/posix.cpp, on Node's own file system),
+// the streams are POSIX's (system/posix_files.cpp, on Node's own file system),
 // and what emscripten's POSIX emulation would only pretend is asked of Node
 // itself.  The lock is a real flock(2) lock, taken on the file's descriptor
 // by util-linux's flock(1), whose lock stays with the descriptor when it
@@ -11,8 +11,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
-#include "system/failure_reason.hpp"
+#include "system/posix_files.hpp"
 #include "system/system.hpp"
 
 namespace corvane::system {
@@ -111,6 +112,12 @@ result<void> locked(int result) {
 }
 
 }  // namespace
+
+// Node's descriptor goes with emscripten's, and flock(1)'s lock with it.
+result<void> file::close() {
+  if (handle_ == no_handle) return {};
+  return close_descriptor(static_cast<int>(std::exchange(handle_, no_handle)));
+}
 
 result<void> lock(const file& f) { return locked(node_flock(static_cast<int>(f.handle()), 1, 0)); }
 

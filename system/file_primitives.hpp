@@ -1,5 +1,5 @@
 // Inside the system layer: the few file calls that each platform's face
-// gives (system/posix.cpp, system/windows.cpp), beside those of
+// gives (system/posix_files.cpp, system/windows.cpp), beside those of
 // system/system.hpp, on which the reads every platform shares are built
 // once (system/file_reads.cpp).
 #pragma once

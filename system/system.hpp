@@ -1,7 +1,7 @@
 // The operating system as the program uses it: files in the current
 // directory, the standard streams and the local time.  One implementation a
-// platform (system/posix.cpp, system/windows.cpp); nothing else in the
-// program talks to the system directly.
+// platform (system/posix.cpp, system/windows.cpp, system/emscripten.cpp);
+// nothing else in the program talks to the system directly.
 #pragma once
 
 #include <cstddef>
