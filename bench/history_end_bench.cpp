@@ -75,7 +75,6 @@ void whole_file_scan_2_5_million_lines(benchmark::State& state) {
     if (!system::read_from(*file, 0, [&](std::string_view bytes) { scanner.feed(bytes); }))
       return state.SkipWithError("cannot read the history");
     benchmark::DoNotOptimize(scanner.name());
-    system::close(*file);
   }
 }
 BENCHMARK(whole_file_scan_2_5_million_lines)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);

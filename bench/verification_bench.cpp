@@ -37,7 +37,7 @@ void read_back_16000_digits(benchmark::State& state) {
   auto file = system::open_record(name);
   if (!file || !system::write_all(*file, result_file())) return state.SkipWithError("cannot write the file");
   for (auto _ : state) benchmark::DoNotOptimize(system::read_from_start(*file, result_file().size() + 1));
-  system::close(*file);
+  static_cast<void>(file->close());
   std::remove(name);
 }
 BENCHMARK(read_back_16000_digits)->Unit(benchmark::kMicrosecond);

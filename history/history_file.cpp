@@ -5,28 +5,32 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "history/appended_line.hpp"
 #include "history/name_from_end.hpp"
+#include "text/one_file_text.hpp"
 
 namespace corvane {
 namespace {
 
 // Takes the lock, polling for a second before waiting in silence.
-void lock_waiting(system::file file, const std::function<void()>& waiting) {
+void lock_waiting(const system::file& file, const std::function<void()>& waiting) {
   const auto patience = std::chrono::steady_clock::now() + std::chrono::seconds(1);
   while (std::chrono::steady_clock::now() < patience) {
     if (system::try_lock(file)) return;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   if (waiting) waiting();
-  system::lock(file);
+  // A lock the system refuses leaves the file as a system without locks would.
+  static_cast<void>(system::lock(file));
 }
 
-// The failure of an open: why the system refused, or that the file is of
-// the wrong kind.
-history_failure open_failure(history_failure::kind step, const char* path, bool opened) {
-  return {step, std::string(path) + (opened ? " is not a regular file" : ": " + system::last_error())};
+// The failure of an open: why the system refused, or with no reason, that
+// the file is of the wrong kind.
+history_failure open_failure(history_failure::kind step, const char* path,
+                             const std::optional<system::error>& refused = std::nullopt) {
+  return {step, std::string(path) + (refused ? ": " + refused->reason : " is not a regular file")};
 }
 
 // The line for standard error after a failed append that could not be cut
@@ -43,67 +47,60 @@ std::string leftover_text(const char* path, const std::string& cut_back_error,
 
 }  // namespace
 
-std::string history_file::end_leftover_line(const history_name& name) {
-  const std::string cut_back_error = system::last_error();
-  const auto size = system::size_of(appending_);
-  const auto tail = size ? system::last_bytes(appending_, tail_bytes_needed) : std::nullopt;
-  const bool ended =
-      tail && system::append_all(appending_, separator_before_append(name, *tail, *size) + encoded_name_line(name));
-  return leftover_text(path_, cut_back_error, ended ? std::nullopt : std::optional(system::last_error()));
+system::result<std::string> history_file::tail(const system::result<std::uint64_t>& size) const {
+  if (!size) return size.error();
+  return system::last_bytes(appending_, tail_bytes_needed);
 }
 
-history_failure history_file::failure(history_failure::kind step, std::string_view verb, std::string_view rest) const {
-  return {step, "cannot " + std::string(verb) + " " + path_ + std::string(rest) + ": " + system::last_error()};
+std::string history_file::end_leftover_line(const history_name& name, const system::error& cut_back_error) {
+  const auto size = system::size_of(appending_);
+  const auto last = tail(size);
+  const auto ended =
+      last ? system::append_all(appending_, separator_before_append(name, *last, *size) + encoded_name_line(name))
+           : system::result<void>(last.error());
+  return leftover_text(path_, cut_back_error.reason, ended ? std::nullopt : std::optional(ended.error().reason));
+}
+
+history_failure history_file::failure(history_failure::kind step, std::string_view verb, const system::error& why,
+                                      std::string_view rest) const {
+  return {step, "cannot " + std::string(verb) + " " + path_ + std::string(rest) + ": " + why.reason};
 }
 
 expected<history_file, history_failure> history_file::open(const char* path, const std::function<void()>& waiting,
                                                            const std::vector<system::named_file>& others,
                                                            std::size_t history_place) {
-  const auto reading = system::open_for_reading(path);
-  if (!reading) return open_failure(history_failure::open_for_reading, path, false);
+  auto reading = system::open_for_reading(path);
+  if (!reading) return open_failure(history_failure::open_for_reading, path, reading.error());
   if (!system::is_regular(*reading)) {
     // A directory or a device is no history; a device may never end.
-    system::close(*reading);
-    return open_failure(history_failure::open_for_reading, path, true);
+    return open_failure(history_failure::open_for_reading, path);
   }
   std::vector<system::named_file> files = others;
   history_place = std::min(history_place, files.size());
   files.insert(files.begin() + static_cast<std::ptrdiff_t>(history_place),
                {path, system::regular_file_identity(*reading)});
   if (const auto other = system::first_shared_with(files, history_place)) {
-    system::close(*reading);
     const auto [earlier, later] = std::minmax(*other, history_place);
-    return history_failure{history_failure::open_for_reading, system::one_file_line(files[earlier], files[later]),
+    return history_failure{history_failure::open_for_reading, one_file_line(files[earlier], files[later]),
                            system::streams_sharing({files[history_place]})};
   }
-  const auto appending = system::open_for_appending(path);
-  if (!appending || !system::is_regular(*appending)) {
-    history_failure failed = open_failure(history_failure::open_for_appending, path, appending.has_value());
-    if (appending) system::close(*appending);
-    system::close(*reading);
-    return failed;
-  }
+  auto appending = system::open_for_appending(path);
+  if (!appending) return open_failure(history_failure::open_for_appending, path, appending.error());
+  if (!system::is_regular(*appending)) return open_failure(history_failure::open_for_appending, path);
   lock_waiting(*appending, waiting);
-  return history_file(path, *reading, *appending);
+  return history_file(path, std::move(*reading), std::move(*appending));
 }
 
 std::optional<std::string> history_file::unrecorded_reason(const char* path, int more_files) {
   const auto reading = system::open_for_reading(path);
-  if (!reading) return "cannot be read (" + system::last_error() + ")";
-  std::optional<std::string> reason;
-  if (!system::is_regular(*reading)) {
-    reason = "is not a regular file";
-  } else if (const auto appending = system::open_for_appending(path); !appending) {
-    reason = "cannot be opened for writing (" + system::last_error() + ")";
-  } else {
-    if (const auto refusal = system::write_refusal(*appending))
-      reason = "cannot be written (" + *refusal + ")";
-    else if (!system::can_open_more(more_files))
-      reason = "cannot be opened beside the run's files (" + system::last_error() + ")";
-    system::close(*appending);
-  }
-  system::close(*reading);
-  return reason;
+  if (!reading) return "cannot be read (" + reading.error().reason + ")";
+  if (!system::is_regular(*reading)) return "is not a regular file";
+  const auto appending = system::open_for_appending(path);
+  if (!appending) return "cannot be opened for writing (" + appending.error().reason + ")";
+  if (const auto refusal = system::write_refusal(*appending)) return "cannot be written (" + *refusal + ")";
+  if (auto room = system::can_open_more(more_files); !room)
+    return "cannot be opened beside the run's files (" + room.error().reason + ")";
+  return std::nullopt;
 }
 
 expected<history_name, history_failure> history_file::read_name() {
@@ -113,33 +110,39 @@ expected<history_name, history_failure> history_file::read_name() {
   // settles it: then the whole file is read.
   std::optional<history_name> name;
   if (const auto size = system::size_of(appending_))
-    name = name_from_end(*size, [&](std::uint64_t at, std::size_t count) {
-      return system::read_range(appending_, at, count);
+    name = name_from_end(*size, [&](std::uint64_t at, std::size_t count) -> std::optional<std::string> {
+      auto bytes = system::read_range(appending_, at, count);
+      if (!bytes) return std::nullopt;  // the whole file is read then, and tells its own failure
+      return std::move(*bytes);
     });
   if (!name) {
     last_line_scanner scanner;
-    if (!system::read_from(appending_, 0, [&](std::string_view bytes) { scanner.feed(bytes); }))
-      return failure(history_failure::read, "read");
+    if (auto read = system::read_from(appending_, 0, [&](std::string_view bytes) { scanner.feed(bytes); }); !read)
+      return failure(history_failure::read, "read", read.error());
     name = scanner.name();
   }
-  if (!system::close(reading_)) return failure(history_failure::close, "close");
+  if (auto closed = reading_.close(); !closed) return failure(history_failure::close, "close", closed.error());
   return *name;
 }
 
 expected<void, history_failure> history_file::append(const history_name& name, std::string_view entry) {
   std::optional<history_failure> failed;
   const auto size = system::size_of(appending_);
-  const auto tail = size ? system::last_bytes(appending_, tail_bytes_needed) : std::nullopt;
-  if (!size || !tail) {
-    failed = failure(history_failure::read, "read");
-  } else if (!system::append_all(appending_, separator_before_append(name, *tail, *size) + encoded_line(name, entry))) {
-    failed = failure(history_failure::read, "append to");
+  const auto last = tail(size);
+  if (!last) {
+    failed = failure(history_failure::read, "read", last.error());
+  } else if (auto appended = system::append_all(appending_, separator_before_append(name, *last, *size) +
+                                                                encoded_line(name, entry));
+             !appended) {
+    failed = failure(history_failure::read, "append to", appended.error());
     // No part of a line may stay open: the next line would continue it.
     const auto now = system::size_of(appending_);
     const bool grown = !now || *now != *size;  // nothing reaches a file opened for reading alone
-    if (grown && !system::truncate_to(appending_, *size)) failed->reason.append("\n").append(end_leftover_line(name));
-  } else if (!system::flush_to_disk(appending_)) {
-    failed = failure(history_failure::read, "flush", " to the disk");
+    if (grown)
+      if (auto cut = system::truncate_to(appending_, *size); !cut)
+        failed->reason.append("\n").append(end_leftover_line(name, cut.error()));
+  } else if (auto flushed = system::flush_to_disk(appending_); !flushed) {
+    failed = failure(history_failure::read, "flush", flushed.error(), " to the disk");
   }
   system::unlock(appending_);
   if (failed) return *std::move(failed);

@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 #include <string_view>
 
@@ -73,14 +74,19 @@ class history_file {
 
  private:
   history_file(const char* path, system::file reading, system::file appending)
-      : path_(path), reading_(reading), appending_(appending) {}
+      : path_(path), reading_(std::move(reading)), appending_(std::move(appending)) {}
 
-  // Ends the line of a failed append's part that cannot be cut back; the
-  // line for standard error that tells what stays.
-  std::string end_leftover_line(const history_name& name);
+  // The file's last bytes, as many as tell how a line is appended, when
+  // its size could be told.
+  system::result<std::string> tail(const system::result<std::uint64_t>& size) const;
 
-  // "cannot VERB corvane.dat REST: " and the system's reason.
-  history_failure failure(history_failure::kind step, std::string_view verb, std::string_view rest = "") const;
+  // Ends the line of a failed append's part that cannot be cut back (why
+  // is `cut_back_error`); the line for standard error that tells what stays.
+  std::string end_leftover_line(const history_name& name, const system::error& cut_back_error);
+
+  // "cannot VERB corvane.dat REST: " and the system's reason, why.
+  history_failure failure(history_failure::kind step, std::string_view verb, const system::error& why,
+                          std::string_view rest = "") const;
 
   const char* path_;
   system::file reading_, appending_;

@@ -10,6 +10,7 @@
 #include "system/one_file.hpp"
 #include "system/system.hpp"
 #include "text/console.hpp"
+#include "text/one_file_text.hpp"
 
 namespace corvane {
 namespace {
@@ -24,7 +25,7 @@ constexpr int histories_may_share = 1;
 failure one_file_refusal(status code, const std::vector<system::named_file>& files, std::size_t earlier,
                          std::size_t later) {
   for (const system::stream s : system::streams_sharing(files)) keep_off(s);
-  return refusal(code, system::one_file_line(files[earlier], files[later]));
+  return refusal(code, one_file_line(files[earlier], files[later]));
 }
 
 // Adds one history to the summary, or is refused when it cannot be read or
@@ -36,26 +37,16 @@ expected<void> read_history(const std::string& path, history_summary& summary,
     return refusal(status_open_history, "cannot read '" + path + "': " + reason);
   };
   const auto file = system::open_for_reading(path.c_str());
-  if (!file) return refused(system::last_error());
+  if (!file) return refused(file.error().reason);
   const auto identity = system::regular_file_identity(*file);
-  if (!identity) {
-    failure unread = refused(system::is_regular(*file) ? system::last_error() : "it is not a regular file");
-    system::close(*file);
-    return unread;
-  }
+  if (!identity) return refused("it is not a regular file");
   files.push_back({path, identity, histories_may_share});
-  if (const auto shared = system::first_shared_file(files)) {
-    system::close(*file);
+  if (const auto shared = system::first_shared_file(files))
     return one_file_refusal(status_open_history, files, shared->first, shared->second);
-  }
   result_line_reader reader(take, &summary);
-  if (!system::read_to_end(*file, [&](std::string_view bytes) { reader.feed(bytes); })) {
-    failure unread = refused(system::last_error());
-    system::close(*file);
-    return unread;
-  }
+  if (auto read = system::read_to_end(*file, [&](std::string_view bytes) { reader.feed(bytes); }); !read)
+    return refused(read.error().reason);
   reader.finish();
-  system::close(*file);
   return {};
 }
 
@@ -66,19 +57,15 @@ expected<void> write_chart(const std::string& path, const std::string& svg, std:
     return refusal(status_write_error, "cannot write '" + path + "': " + reason);
   };
   const auto chart = system::open_record(path.c_str());
-  if (!chart) return refused(system::last_error());
-  auto refuse_open = [&](failure f) {
-    system::close(*chart);
-    return f;
-  };
+  if (!chart) return refused(chart.error().reason);
   const auto identity = system::regular_file_identity(*chart);
-  if (!identity)
-    return refuse_open(refused(system::is_regular(*chart) ? system::last_error() : "it is not a regular file"));
+  if (!identity) return refused("it is not a regular file");
   read.push_back({path, identity});
   if (const auto shared = system::first_shared_file(read))
-    return refuse_open(one_file_refusal(status_write_error, read, shared->first, shared->second));
-  if (!system::make_empty(*chart) || !system::write_all(*chart, svg)) return refuse_open(refused(system::last_error()));
-  system::close(*chart);
+    return one_file_refusal(status_write_error, read, shared->first, shared->second);
+  auto written = system::make_empty(*chart);
+  if (written) written = system::write_all(*chart, svg);
+  if (!written) return refused(written.error().reason);
   return {};
 }
 

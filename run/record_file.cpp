@@ -1,40 +1,40 @@
 #include "run/record_file.hpp"
 
+#include <utility>
+
+#include "text/one_file_text.hpp"
+
 namespace corvane {
 
 expected<record_file, std::string> record_file::open(const char* name, const record_file* other) {
-  const auto file = system::open_record(name);
-  if (!file) return std::string(name) + ": " + system::last_error();
-  auto refuse = [&](std::string reason) {
-    system::close(*file);
-    return reason;
-  };
-  if (!system::is_regular(*file)) return refuse(std::string(name) + " is not a regular file");
-  if (other && system::same_file(*file, other->file_))
-    return refuse(system::one_file_line(other->named(), {name, {}}));
-  // Taken before either file is emptied; the process end releases it.
-  if (!system::try_lock(*file)) return refuse("another run is using pi.tst and pi.out in this directory");
-  return record_file(name, *file);
+  auto file = system::open_record(name);
+  if (!file) return std::string(name) + ": " + file.error().reason;
+  if (!system::is_regular(*file)) return std::string(name) + " is not a regular file";
+  if (other && system::same_file(*file, other->file_)) return one_file_line(other->named(), {name, {}});
+  // Taken before either file is emptied, and held while the run holds the
+  // file: its closing releases it.
+  if (!system::try_lock(*file)) return std::string("another run is using pi.tst and pi.out in this directory");
+  return record_file(name, std::move(*file));
 }
 
-bool record_file::write(std::string_view text) {
+system::result<void> record_file::write(std::string_view text) {
   if (!emptied_) {
-    if (!system::make_empty(file_)) return false;
+    if (auto emptied = system::make_empty(file_); !emptied) return emptied;
     emptied_ = true;
   }
-  if (!system::write_all(file_, text)) return false;
+  if (auto written = system::write_all(file_, text); !written) return written;
   written_ += text.size();
-  return true;
+  return {};
 }
 
-std::optional<std::string> record_file::read_back() const {
+system::result<std::string> record_file::read_back() const {
   return system::read_from_start(file_, static_cast<std::size_t>(written_) + 1);
 }
 
 expected<void> write_record_text(record_file& file, std::string_view text) {
-  if (!file.write(text))
+  if (auto written = file.write(text); !written)
     return run_failure(status_write_error, "Write error.",
-                       "cannot write " + std::string(file.name()) + ": " + system::last_error());
+                       "cannot write " + std::string(file.name()) + ": " + written.error().reason);
   return {};
 }
 

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "status/expected.hpp"
 #include "system/one_file.hpp"
@@ -29,13 +30,13 @@ class record_file {
   // content is left as it is.
   static expected<record_file, std::string> open(const char* name, const record_file* other = nullptr);
 
-  // Writes text as it stands, after emptying the file on the first call;
-  // false when that fails (a file opened for reading alone always fails).
-  bool write(std::string_view text);
+  // Writes text as it stands, after emptying the file on the first call; a
+  // file opened for reading alone always fails.
+  system::result<void> write(std::string_view text);
 
   // The file's content as this run wrote it, read from the disk: at most one
-  // byte more than was written.  Nothing when it cannot be read.
-  std::optional<std::string> read_back() const;
+  // byte more than was written.
+  system::result<std::string> read_back() const;
 
   const char* name() const { return name_; }
 
@@ -43,7 +44,7 @@ class record_file {
   system::named_file named() const { return {name_, system::regular_file_identity(file_)}; }
 
  private:
-  record_file(const char* name, system::file file) : name_(name), file_(file) {}
+  record_file(const char* name, system::file file) : name_(name), file_(std::move(file)) {}
 
   const char* name_;
   system::file file_;

@@ -6,6 +6,7 @@
 #include "system/system.hpp"
 #include "text/console.hpp"
 #include "text/free_form.hpp"
+#include "text/one_file_text.hpp"
 #include "verify/result_blocks.hpp"
 #include "verify/verification.hpp"
 
@@ -43,7 +44,7 @@ expected<void> check_distinct_files() {
   const auto shared = system::first_shared_file(files);
   if (!shared) return {};
   const auto [earlier, later] = *shared;
-  const std::string reason = system::one_file_line(files[earlier], files[later]);
+  const std::string reason = one_file_line(files[earlier], files[later]);
   for (const system::stream s : system::streams_sharing(files)) keep_off(s);
   switch (later - streams) {  // the streams may share, so the later file is the run's own
     case 0: return run_failure_of({history_failure::open_for_reading, reason});
@@ -71,7 +72,7 @@ expected<void> verify_result(const record_file& result_file, std::int32_t accept
   const auto content = result_file.read_back();
   if (!content)
     return run_failure(status_write_error, "Write error.",
-                       "pi.out cannot be read back for its verification: " + system::last_error());
+                       "pi.out cannot be read back for its verification: " + content.error().reason);
   const verdict v = verify_result_file(*content, accepted_digits);
   if (v.outcome != verdict::right) return run_failure(status_verification_failed, failure_text(v, accepted_digits));
   if (error_is_terminal()) error_message(verified_text(accepted_digits));

@@ -1,5 +1,5 @@
 // The system layer under Node.js, for the WebAssembly build: the files and
-// the streams are POSIX's (system/posix.cpp, on Node's own file system),
+// the streams are POSIX's (system/posix_files.cpp, on Node's own file system),
 // and what emscripten's POSIX emulation would only pretend is asked of Node
 // itself.  The lock is a real flock(2) lock, taken on the file's descriptor
 // by util-linux's flock(1), whose lock stays with the descriptor when it
@@ -11,9 +11,10 @@
 #include <cerrno>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
-#include "system/failure_reason.hpp"
 #include "system/notice.hpp"
+#include "system/posix_files.hpp"
 #include "system/system.hpp"
 
 namespace corvane::system {
@@ -102,29 +103,34 @@ bool no_lock_told = false;
 
 // A lock call's result: busy, taken, or failed with its reason; without
 // flock(1) there is no lock, which is said once.
-bool locked(int result) {
+result<void> locked(int result) {
   if (result == -2) {
     if (!no_lock_told)
       notice("no flock command here, so files are not locked against other runs");
     no_lock_told = true;
-    return true;
+    return {};
   }
-  if (result != 0) keep_failure_reason(result == -1 ? EWOULDBLOCK : result);
-  return result == 0;
+  if (result != 0) return error_of(result == -1 ? EWOULDBLOCK : result);
+  return {};
 }
 
 }  // namespace
 
-bool lock(file f) { return locked(node_flock(static_cast<int>(f.handle), 1, 0)); }
+// Node's descriptor goes with emscripten's, and flock(1)'s lock with it.
+result<void> file::close() {
+  if (handle_ == no_handle) return {};
+  return close_descriptor(static_cast<int>(std::exchange(handle_, no_handle)));
+}
 
-bool try_lock(file f) { return locked(node_flock(static_cast<int>(f.handle), 0, 0)); }
+result<void> lock(const file& f) { return locked(node_flock(static_cast<int>(f.handle()), 1, 0)); }
 
-void unlock(file f) { node_flock(static_cast<int>(f.handle), 0, 1); }
+result<void> try_lock(const file& f) { return locked(node_flock(static_cast<int>(f.handle()), 0, 0)); }
 
-bool flush_to_disk(file f) {
-  const int error = node_fsync(static_cast<int>(f.handle));
-  if (error) keep_failure_reason(error);
-  return error == 0;
+void unlock(const file& f) { node_flock(static_cast<int>(f.handle()), 0, 1); }
+
+result<void> flush_to_disk(const file& f) {
+  if (const int failure = node_fsync(static_cast<int>(f.handle()))) return error_of(failure);
+  return {};
 }
 
 std::optional<file_identity> regular_file_identity(stream s) {
@@ -137,7 +143,7 @@ bool is_terminal(stream s) { return node_isatty(s == stream::input ? 0 : s == st
 
 // Node opens the real files and keeps no limit of the user's: a Node that
 // started under `ulimit -n` has the descriptors it needs.
-bool can_open_more(int) { return true; }
+result<void> can_open_more(int) { return {}; }
 
 double process_cpu_seconds() { return node_cpu_seconds(); }
 

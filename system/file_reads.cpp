@@ -14,66 +14,63 @@ constexpr std::size_t block_size = 65536;
 
 }  // namespace
 
-bool read_to_end(file f, const std::function<void(std::string_view)>& take) {
+result<void> read_to_end(const file& f, const std::function<void(std::string_view)>& take) {
   char block[block_size];
   for (;;) {
-    const std::ptrdiff_t got = read_some(f, block, sizeof block);
-    if (got == 0) return true;
-    if (got < 0) return false;
-    take(std::string_view(block, static_cast<std::size_t>(got)));
+    const auto got = read_some(f, block, sizeof block);
+    if (!got) return got.error();
+    if (*got == 0) return {};
+    take(std::string_view(block, *got));
   }
 }
 
-std::optional<std::string> read_from_start(file f, std::size_t limit) {
+result<std::string> read_from_start(const file& f, std::size_t limit) {
   std::string content;
   char block[block_size];
   for (std::uint64_t at = 0; content.size() < limit;) {
-    const std::ptrdiff_t got = read_at(f, block, std::min(sizeof block, limit - content.size()), at);
-    if (got < 0) return std::nullopt;
-    if (got == 0) break;
-    content.append(block, static_cast<std::size_t>(got));
-    at += static_cast<std::uint64_t>(got);
+    const auto got = read_at(f, block, std::min(sizeof block, limit - content.size()), at);
+    if (!got) return got.error();
+    if (*got == 0) break;
+    content.append(block, *got);
+    at += *got;
   }
   return content;
 }
 
-std::optional<std::string> read_range(file f, std::uint64_t at, std::size_t count) {
+result<std::string> read_range(const file& f, std::uint64_t at, std::size_t count) {
   std::string bytes(count, '\0');
   std::size_t done = 0;
   while (done < count) {
-    const std::ptrdiff_t got = read_at(f, bytes.data() + done, count - done, at + done);
-    if (got < 0) return std::nullopt;
-    if (got == 0) break;
-    done += static_cast<std::size_t>(got);
+    const auto got = read_at(f, bytes.data() + done, count - done, at + done);
+    if (!got) return got.error();
+    if (*got == 0) break;
+    done += *got;
   }
   bytes.resize(done);
   return bytes;
 }
 
-bool read_from(file f, std::uint64_t at, const std::function<void(std::string_view)>& take) {
+result<void> read_from(const file& f, std::uint64_t at, const std::function<void(std::string_view)>& take) {
   char block[block_size];
   for (;;) {
-    const std::ptrdiff_t got = read_at(f, block, sizeof block, at);
-    if (got == 0) return true;
-    if (got < 0) return false;
-    take(std::string_view(block, static_cast<std::size_t>(got)));
-    at += static_cast<std::uint64_t>(got);
+    const auto got = read_at(f, block, sizeof block, at);
+    if (!got) return got.error();
+    if (*got == 0) return {};
+    take(std::string_view(block, *got));
+    at += *got;
   }
 }
 
-std::optional<std::string> last_bytes(file f, std::size_t count) {
+result<std::string> last_bytes(const file& f, std::size_t count) {
   const auto size = size_of(f);
-  if (!size) return std::nullopt;
+  if (!size) return size.error();
   std::string bytes(count < *size ? count : static_cast<std::size_t>(*size), '\0');
   const std::uint64_t from = *size - bytes.size();
   for (std::size_t done = 0; done < bytes.size();) {
-    const std::ptrdiff_t got = read_at(f, bytes.data() + done, bytes.size() - done, from + done);
-    if (got < 0) return std::nullopt;
-    if (got == 0) {
-      keep_cut_short_reason();
-      return std::nullopt;
-    }
-    done += static_cast<std::size_t>(got);
+    const auto got = read_at(f, bytes.data() + done, bytes.size() - done, from + done);
+    if (!got) return got.error();
+    if (*got == 0) return cut_short();
+    done += *got;
   }
   return bytes;
 }

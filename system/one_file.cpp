@@ -31,21 +31,7 @@ bool may_be_one_file(const file_identity& a, const file_identity& b) {
   return a == b;
 }
 
-namespace {
-
 bool told_nothing(const named_file& f) { return f.identity && f.identity->told == file_identity::known::nothing; }
-
-}  // namespace
-
-std::string one_file_line(const named_file& first, const named_file& second) {
-  if (told_nothing(first) || told_nothing(second)) {
-    const named_file& unknown = told_nothing(first) ? first : second;
-    const named_file& other = told_nothing(first) ? second : first;
-    const std::string because = unknown.unknown_because.empty() ? "" : " (" + unknown.unknown_because + ")";
-    return unknown.name + " is a file that the system tells no identity of" + because + ", so it may be " + other.name;
-  }
-  return first.name + " and " + second.name + " are one file";
-}
 
 namespace {
 
@@ -53,7 +39,7 @@ constexpr int console = -1;  // the sharing of the standard streams
 
 named_file stream_file(const char* name, stream s) {
   named_file f{name, regular_file_identity(s), console};
-  if (told_nothing(f)) f.unknown_because = last_error();
+  if (told_nothing(f)) f.unknown_because = f.identity->unknown_because;
   return f;
 }
 

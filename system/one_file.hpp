@@ -27,9 +27,8 @@ std::optional<std::pair<std::size_t, std::size_t>> first_shared_file(const std::
 // The first file of `files` that is one with files[place] and may not be.
 std::optional<std::size_t> first_shared_with(const std::vector<named_file>& files, std::size_t place);
 
-// "corvane.dat and pi.out are one file", a message, or where one of them has
-// no identity, that it may be the other.
-std::string one_file_line(const named_file& first, const named_file& second);
+// Whether the system told nothing of the file's identity, though it is there.
+bool told_nothing(const named_file& f);
 
 // Standard output and standard error, as regular files, which the console
 // may share (corvane > log 2>&1).

@@ -1,7 +1,7 @@
 // The operating system as the program uses it: files in the current
 // directory, the standard streams and the local time.  One implementation a
-// platform (system/posix.cpp, system/windows.cpp); nothing else in the
-// program talks to the system directly.
+// platform (system/posix.cpp, system/windows.cpp, system/emscripten.cpp);
+// nothing else in the program talks to the system directly.
 #pragma once
 
 #include <cstddef>
@@ -11,7 +11,10 @@
 #include <string>
 #include <functional>
 #include <string_view>
+#include <utility>
 #include <vector>
+
+#include "status/expected.hpp"
 
 namespace corvane::system {
 
@@ -20,8 +23,14 @@ namespace corvane::system {
 // and an oversized or broken write fails with an error instead of a signal.
 void prepare_process();
 
-// The reason of the last failed call of this layer, as the system words it.
-std::string last_error();
+// Why a call of this layer failed, as the system words it ("No such file
+// or directory"): handed back with the call, in place of its result.
+struct error {
+  std::string reason;
+};
+
+template <typename T>
+using result = expected<T, error>;
 
 #if defined(_WIN32)
 // The command line as Windows hands it to wmain, in UTF-16, as UTF-8: the
@@ -29,88 +38,112 @@ std::string last_error();
 std::vector<std::string> utf8_arguments(int argc, wchar_t** argv);
 #endif
 
-// An open file: a descriptor on POSIX, a HANDLE on Windows.
-struct file {
-  std::intptr_t handle;
+// An open file, a descriptor on POSIX, a HANDLE on Windows, closed when its
+// one owner lets it go.  Its lock goes with it: whoever needs the lock for
+// the whole run keeps the file that long.
+class file {
+ public:
+  explicit file(std::intptr_t handle) : handle_(handle) {}
+  file(file&& other) noexcept : handle_(std::exchange(other.handle_, no_handle)) {}
+  file& operator=(file&& other) noexcept {
+    if (this != &other) {
+      static_cast<void>(close());
+      handle_ = std::exchange(other.handle_, no_handle);
+    }
+    return *this;
+  }
+  // A failure of this close has nobody to tell: an owner that must know
+  // closes first.
+  ~file() { static_cast<void>(close()); }
+
+  std::intptr_t handle() const { return handle_; }
+
+  // Closes it now, for the failure that only a close tells; closing it
+  // again does nothing.
+  result<void> close();
+
+ private:
+  // -1 is neither a descriptor nor a handle that an open hands back.
+  static constexpr std::intptr_t no_handle = -1;
+  std::intptr_t handle_;
 };
 
 // Every open below is made so that it cannot block (a FIFO without a
 // writer, say); the file is then used for blocking reads and writes.
 
 // Opens or creates a file for reading and writing, or opens it for reading
-// alone when writing is refused.  Nothing when it cannot be opened at all; a
-// directory in its place counts as that.  The content is left as it is.
-std::optional<file> open_record(const char* name);
+// alone when writing is refused.  An error when it cannot be opened at all;
+// a directory in its place counts as that.  The content is left as it is.
+result<file> open_record(const char* name);
 
 // Opens an existing file for reading; a directory is refused.
-std::optional<file> open_for_reading(const char* name);
+result<file> open_for_reading(const char* name);
 
 // Opens or creates a file for reading and appending, or opens it for
 // reading alone when writing is refused.
-std::optional<file> open_for_appending(const char* name);
+result<file> open_for_appending(const char* name);
 
 // Why writing was refused to a file that open_record or open_for_appending
 // opened for reading alone; nothing when it was opened for writing.
-std::optional<std::string> write_refusal(file f);
+std::optional<std::string> write_refusal(const file& f);
 
 // Whether the process may open `count` more files now: on POSIX its limit
-// of open descriptors (ulimit -n) leaves room for them.
-bool can_open_more(int count);
+// of open descriptors (ulimit -n) leaves room for them, or the reason not.
+result<void> can_open_more(int count);
 
 // Appends all of text at the end of a file opened for appending.
-bool append_all(file f, std::string_view text);
+result<void> append_all(const file& f, std::string_view text);
 
 // Cuts a regular file back to size bytes.
-bool truncate_to(file f, std::uint64_t size);
+result<void> truncate_to(const file& f, std::uint64_t size);
 
 // Up to size bytes from the current position: the count read, 0 at the end
-// of the file, -1 on a read error.
-std::ptrdiff_t read_some(file f, char* buffer, std::size_t size);
+// of the file.
+result<std::size_t> read_some(const file& f, char* buffer, std::size_t size);
 
 // Hands the file from the current position to its end to `take`, block by
-// block; false on a read error.
-bool read_to_end(file f, const std::function<void(std::string_view)>& take);
+// block.
+result<void> read_to_end(const file& f, const std::function<void(std::string_view)>& take);
 
-// Writes all of text, going on after partial writes; false on failure.
-bool write_all(file f, std::string_view text);
+// Writes all of text, going on after partial writes.
+result<void> write_all(const file& f, std::string_view text);
 
 // Empties a regular file and leaves other files (a device, a pipe) alone.
-bool make_empty(file f);
+result<void> make_empty(const file& f);
 
-// The content of a file from its start, at most `limit` bytes; nothing on a
-// read error.
-std::optional<std::string> read_from_start(file f, std::size_t limit);
+// The content of a file from its start, at most `limit` bytes.
+result<std::string> read_from_start(const file& f, std::size_t limit);
 
 // The bytes of a file from byte `at`, `count` of them or fewer at its end,
-// whatever the file position (which it may move); nothing on a read error.
-std::optional<std::string> read_range(file f, std::uint64_t at, std::size_t count);
+// whatever the file position (which it may move).
+result<std::string> read_range(const file& f, std::uint64_t at, std::size_t count);
 
 // Hands the file from byte `at` to its end to `take`, block by block,
-// whatever the file position (which it may move); false on a read error.
-bool read_from(file f, std::uint64_t at, const std::function<void(std::string_view)>& take);
+// whatever the file position (which it may move).
+result<void> read_from(const file& f, std::uint64_t at, const std::function<void(std::string_view)>& take);
 
-// The size of a regular file in bytes; nothing when it cannot be told.
-std::optional<std::uint64_t> size_of(file f);
+// The size of a regular file in bytes.
+result<std::uint64_t> size_of(const file& f);
 
-// The last up to `count` bytes of a regular file; nothing on a read error.
-std::optional<std::string> last_bytes(file f, std::size_t count);
+// The last up to `count` bytes of a regular file.
+result<std::string> last_bytes(const file& f, std::size_t count);
 
 // An exclusive lock on the whole file, held until unlock or close: lock
 // waits for it, try_lock takes it only when no other holds it.
-bool lock(file f);
-bool try_lock(file f);
-void unlock(file f);
+result<void> lock(const file& f);
+result<void> try_lock(const file& f);
+void unlock(const file& f);
 
 // Writes the file's data through to stable storage.
-bool flush_to_disk(file f);
+result<void> flush_to_disk(const file& f);
 
-bool close(file f);
+// Whether the file is a regular file (not a directory, a device or a pipe);
+// false too when the system cannot tell.
+bool is_regular(const file& f);
 
-// Whether the file is a regular file (not a directory, a device or a pipe).
-bool is_regular(file f);
-
-// Whether two open files are one file on the disk.
-bool same_file(file a, file b);
+// Whether two open files are one file on the disk; false too when the
+// system cannot tell.
+bool same_file(const file& a, const file& b);
 
 // What tells a file from every other: its device and inode on POSIX, its
 // volume's serial number and its file ID on Windows.  Two names or handles
@@ -123,7 +156,11 @@ struct file_identity {
   // a Unix shell handed down, and a system may tell nothing of a disk file.
   enum class known { whole, index_only, nothing };
   known told = known::whole;
-  friend bool operator==(const file_identity&, const file_identity&) = default;
+  // The system's reason, where it told nothing; no part of the identity.
+  std::string unknown_because = {};
+  friend bool operator==(const file_identity& a, const file_identity& b) {
+    return a.volume == b.volume && a.index == b.index && a.told == b.told;
+  }
 };
 
 // Whether two identities may be one file: they are equal, or what was told
@@ -137,7 +174,7 @@ enum class stream { input, output, error };
 // (through links; nothing is opened that could block or be created), or a
 // standard stream's.  Nothing for a directory, a device, a pipe, a console,
 // a name that leads nowhere, or when the system cannot tell.
-std::optional<file_identity> regular_file_identity(file f);
+std::optional<file_identity> regular_file_identity(const file& f);
 std::optional<file_identity> regular_file_identity(const char* name);
 std::optional<file_identity> regular_file_identity(stream s);
 
@@ -149,8 +186,8 @@ bool is_terminal(stream s);
 std::size_t read_input(char* buffer, std::size_t size);
 
 // Writes UTF-8 text to standard output or standard error as it stands; a
-// console shows it as UTF-8.  False when it did not all get there.
-bool write_text(stream s, std::string_view text);
+// console shows it as UTF-8.  An error when it did not all get there.
+result<void> write_text(stream s, std::string_view text);
 
 // The self-updating status line of a terminal on standard error: shows text
 // from the start of the line, erasing what stood there; erase_status blanks it.

@@ -25,29 +25,25 @@
 namespace corvane::system {
 namespace {
 
-DWORD saved_error = 0;
+error error_of(DWORD code);
 
 // Why writing was refused to each handle that open_writable opened for
 // reading alone: a write or cut through one then fails in words of its own
 // (wine says "Invalid parameter"), and this is the reason the user can act on.
 std::vector<std::pair<HANDLE, DWORD>> write_refusals;
 
-// Keeps the reason of a failed write or cut through h.
-bool write_failed(HANDLE h) {
-  saved_error = ::GetLastError();
-  for (const auto& [refused, error] : write_refusals)
-    if (refused == h) saved_error = error;
-  return false;
+// The reason of a failed write or cut through h.
+error write_failed(HANDLE h) {
+  DWORD reason = ::GetLastError();
+  for (const auto& [refused, refusal] : write_refusals)
+    if (refused == h) reason = refusal;
+  return error_of(reason);
 }
 
-// The failure of a call, kept for last_error.
-template <typename T>
-T failed(T result) {
-  saved_error = ::GetLastError();
-  return result;
-}
+// The failure of the call that just failed.
+error failed() { return error_of(::GetLastError()); }
 
-HANDLE handle_of(file f) { return reinterpret_cast<HANDLE>(f.handle); }
+HANDLE handle_of(const file& f) { return reinterpret_cast<HANDLE>(f.handle()); }
 file file_of(HANDLE h) { return file{reinterpret_cast<std::intptr_t>(h)}; }
 
 constexpr DWORD share_all = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
@@ -55,12 +51,12 @@ constexpr DWORD share_all = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELE
 // A name as the wide calls take it.  Names are held in UTF-8, and each is
 // opened by the wide calls alone: the ANSI ones would read it in the code
 // page and open a file of another name (Ω becomes O, best fit) or none.
-// Nothing for bytes that are no UTF-8, with the reason kept for last_error.
+// Nothing for bytes that are no UTF-8, with the reason in GetLastError.
 std::optional<std::wstring> wide_name(const char* name) {
   const int length = static_cast<int>(std::char_traits<char>::length(name));
   if (length == 0) return std::wstring();
   const int size = ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, name, length, nullptr, 0);
-  if (size <= 0) return failed(std::nullopt);
+  if (size <= 0) return std::nullopt;
   std::wstring result(static_cast<std::size_t>(size), L'\0');
   ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, name, length, result.data(), size);
   return result;
@@ -74,11 +70,11 @@ HANDLE open_handle(const char* name, DWORD access, DWORD disposition) {
 
 // Opens name with access, or for reading alone when writing is refused.  A
 // directory refuses both (it opens only with backup semantics).
-std::optional<file> open_writable(const char* name, DWORD access) {
+result<file> open_writable(const char* name, DWORD access) {
   HANDLE h = open_handle(name, access, OPEN_ALWAYS);
   const bool reading_alone = h == INVALID_HANDLE_VALUE && ::GetLastError() == ERROR_ACCESS_DENIED;
   if (reading_alone) h = open_handle(name, GENERIC_READ, OPEN_EXISTING);
-  if (h == INVALID_HANDLE_VALUE) return failed(std::nullopt);
+  if (h == INVALID_HANDLE_VALUE) return failed();
   if (reading_alone) write_refusals.emplace_back(h, ERROR_ACCESS_DENIED);
   return file_of(h);
 }
@@ -126,16 +122,26 @@ std::wstring wide(std::string_view text) {
   return result.empty() ? wide(text, ::GetConsoleOutputCP(), 0) : result;
 }
 
-bool write_console(HANDLE h, std::string_view text) {
+result<void> write_console(HANDLE h, std::string_view text) {
   const std::wstring units = wide(text);
   std::size_t done = 0;
   while (done < units.size()) {
     DWORD written = 0;
     const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(units.size() - done, 16384));
-    if (!::WriteConsoleW(h, units.data() + done, chunk, &written, nullptr) || written == 0) return failed(false);
+    if (!::WriteConsoleW(h, units.data() + done, chunk, &written, nullptr) || written == 0) return failed();
     done += written;
   }
-  return true;
+  return {};
+}
+
+// The system's words for an error code.  In UTF-16: a reason in the ANSI
+// code page would be no UTF-8 (accents of a French or German Windows).
+error error_of(DWORD code) {
+  wchar_t text[512];
+  DWORD length = ::FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, text,
+                                  sizeof text / sizeof *text, nullptr);
+  while (length > 0 && (text[length - 1] == L'\n' || text[length - 1] == L'\r' || text[length - 1] == L'.')) --length;
+  return {length ? utf8(std::wstring_view(text, length)) : "error " + std::to_string(code)};
 }
 
 // Whether standard error takes the terminal sequences of the status line;
@@ -176,136 +182,140 @@ void prepare_process() {
   }
 }
 
-std::string last_error() {
-  // In UTF-16: a reason in the ANSI code page would be no UTF-8 (accents
-  // of a French or German Windows).
-  wchar_t text[512];
-  DWORD length = ::FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, saved_error, 0,
-                                  text, sizeof text / sizeof *text, nullptr);
-  while (length > 0 && (text[length - 1] == L'\n' || text[length - 1] == L'\r' || text[length - 1] == L'.')) --length;
-  return length ? utf8(std::wstring_view(text, length)) : "error " + std::to_string(saved_error);
-}
-
 std::vector<std::string> utf8_arguments(int argc, wchar_t** argv) {
   std::vector<std::string> arguments;
   for (int i = 0; i < argc; ++i) arguments.push_back(utf8(argv[i]));
   return arguments;
 }
 
-std::optional<file> open_record(const char* name) { return open_writable(name, GENERIC_READ | GENERIC_WRITE); }
+result<file> open_record(const char* name) { return open_writable(name, GENERIC_READ | GENERIC_WRITE); }
 
-std::optional<file> open_for_reading(const char* name) {
+result<file> open_for_reading(const char* name) {
   const HANDLE h = open_handle(name, GENERIC_READ, OPEN_EXISTING);
-  if (h == INVALID_HANDLE_VALUE) return failed(std::nullopt);
+  if (h == INVALID_HANDLE_VALUE) return failed();
   return file_of(h);
 }
 
-std::optional<file> open_for_appending(const char* name) {
+result<file> open_for_appending(const char* name) {
   // The right to write, and not only to append, so that a failed append can
   // be cut back; append_all writes at the end as O_APPEND does.
   return open_writable(name, GENERIC_READ | GENERIC_WRITE);
 }
 
-std::optional<std::string> write_refusal(file f) {
-  for (const auto& [refused, error] : write_refusals)
-    if (refused == handle_of(f)) {
-      saved_error = error;
-      return last_error();
-    }
+std::optional<std::string> write_refusal(const file& f) {
+  for (const auto& [refused, refusal] : write_refusals)
+    if (refused == handle_of(f)) return error_of(refusal).reason;
   return std::nullopt;
 }
 
-bool can_open_more(int) { return true; }  // a process's handles have no limit that a user sets
+result<void> can_open_more(int) { return {}; }  // a process's handles have no limit that a user sets
 
-std::ptrdiff_t read_some(file f, char* buffer, std::size_t size) {
+namespace {
+
+result<std::size_t> read_some_of(HANDLE h, char* buffer, std::size_t size) {
   DWORD got = 0;
   const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
-  if (!::ReadFile(handle_of(f), buffer, wanted, &got, nullptr))
-    return ::GetLastError() == ERROR_BROKEN_PIPE ? 0 : failed(-1);
-  return static_cast<std::ptrdiff_t>(got);
+  if (!::ReadFile(h, buffer, wanted, &got, nullptr)) {
+    if (::GetLastError() == ERROR_BROKEN_PIPE) return std::size_t{0};
+    return failed();
+  }
+  return std::size_t{got};
 }
 
 // Writes all of text at the file position, or at the end with `at_end`.
-bool write_all(file f, std::string_view text, bool at_end) {
+result<void> write_all_to(HANDLE h, std::string_view text, bool at_end) {
   while (!text.empty()) {
     DWORD written = 0;
     const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(text.size(), 1u << 30));
     OVERLAPPED end{};
     end.Offset = end.OffsetHigh = 0xFFFFFFFF;  // the end of the file, whoever wrote last
-    if (!::WriteFile(handle_of(f), text.data(), chunk, &written, at_end ? &end : nullptr))
-      return write_failed(handle_of(f));
-    if (written == 0) {
-      saved_error = ERROR_WRITE_FAULT;
-      return false;
-    }
+    if (!::WriteFile(h, text.data(), chunk, &written, at_end ? &end : nullptr)) return write_failed(h);
+    if (written == 0) return error_of(ERROR_WRITE_FAULT);
     text.remove_prefix(written);
   }
-  return true;
+  return {};
 }
 
-bool write_all(file f, std::string_view text) { return write_all(f, text, false); }
+}  // namespace
 
-bool append_all(file f, std::string_view text) { return write_all(f, text, true); }
+result<std::size_t> read_some(const file& f, char* buffer, std::size_t size) { return read_some_of(handle_of(f), buffer, size); }
 
-bool truncate_to(file f, std::uint64_t size) {
+result<void> write_all(const file& f, std::string_view text) { return write_all_to(handle_of(f), text, false); }
+
+result<void> append_all(const file& f, std::string_view text) { return write_all_to(handle_of(f), text, true); }
+
+result<void> truncate_to(const file& f, std::uint64_t size) {
   FILE_END_OF_FILE_INFO end{};
   end.EndOfFile.QuadPart = static_cast<LONGLONG>(size);
-  return ::SetFileInformationByHandle(handle_of(f), FileEndOfFileInfo, &end, sizeof end) != 0 ||
-         write_failed(handle_of(f));
+  if (!::SetFileInformationByHandle(handle_of(f), FileEndOfFileInfo, &end, sizeof end)) return write_failed(handle_of(f));
+  return {};
 }
 
-bool make_empty(file f) {
+result<void> make_empty(const file& f) {
   ::SetLastError(NO_ERROR);
-  if (!is_regular(f)) return ::GetLastError() == NO_ERROR;  // no error: a device or a pipe, left alone
+  if (!is_regular(f)) {
+    if (::GetLastError() == NO_ERROR) return {};  // a device or a pipe, left alone
+    return failed();
+  }
   LARGE_INTEGER start{};
-  return (::SetFilePointerEx(handle_of(f), start, nullptr, FILE_BEGIN) && ::SetEndOfFile(handle_of(f))) ||
-         write_failed(handle_of(f));
+  if (!::SetFilePointerEx(handle_of(f), start, nullptr, FILE_BEGIN) || !::SetEndOfFile(handle_of(f)))
+    return write_failed(handle_of(f));
+  return {};
 }
 
-std::optional<std::uint64_t> size_of(file f) {
+result<std::uint64_t> size_of(const file& f) {
   LARGE_INTEGER size{};
-  if (!::GetFileSizeEx(handle_of(f), &size)) return failed(std::nullopt);
+  if (!::GetFileSizeEx(handle_of(f), &size)) return failed();
   return static_cast<std::uint64_t>(size.QuadPart);
 }
 
-std::ptrdiff_t read_at(file f, char* buffer, std::size_t size, std::uint64_t at) {
+result<std::size_t> read_at(const file& f, char* buffer, std::size_t size, std::uint64_t at) {
   OVERLAPPED from{};
   from.Offset = static_cast<DWORD>(at);
   from.OffsetHigh = static_cast<DWORD>(at >> 32);
   DWORD got = 0;
   const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
-  if (!::ReadFile(handle_of(f), buffer, wanted, &got, &from))
-    return ::GetLastError() == ERROR_HANDLE_EOF ? 0 : failed(-1);
-  return static_cast<std::ptrdiff_t>(got);
+  if (!::ReadFile(handle_of(f), buffer, wanted, &got, &from)) {
+    if (::GetLastError() == ERROR_HANDLE_EOF) return std::size_t{0};
+    return failed();
+  }
+  return std::size_t{got};
 }
 
-void keep_cut_short_reason() { saved_error = ERROR_HANDLE_EOF; }
+error cut_short() { return error_of(ERROR_HANDLE_EOF); }
 
 // The whole file, from byte 0 for 2^64 - 1 bytes: wine and Samba make it a
 // POSIX record lock from byte 0 to any end, which the Linux build's record
 // lock on the whole file meets.
-bool lock(file f) {
+result<void> lock(const file& f) {
   OVERLAPPED whole{};
-  return ::LockFileEx(handle_of(f), LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &whole) != 0 || failed(false);
+  if (!::LockFileEx(handle_of(f), LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &whole)) return failed();
+  return {};
 }
 
-bool try_lock(file f) {
+result<void> try_lock(const file& f) {
   OVERLAPPED whole{};
-  return ::LockFileEx(handle_of(f), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD,
-                      &whole) != 0 ||
-         failed(false);
+  if (!::LockFileEx(handle_of(f), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD, &whole))
+    return failed();
+  return {};
 }
 
-void unlock(file f) {
+void unlock(const file& f) {
   OVERLAPPED whole{};
   ::UnlockFileEx(handle_of(f), 0, MAXDWORD, MAXDWORD, &whole);
 }
 
-bool flush_to_disk(file f) { return ::FlushFileBuffers(handle_of(f)) != 0 || failed(false); }
+result<void> flush_to_disk(const file& f) {
+  if (!::FlushFileBuffers(handle_of(f))) return failed();
+  return {};
+}
 
-bool close(file f) {
-  std::erase_if(write_refusals, [&](const auto& refusal) { return refusal.first == handle_of(f); });
-  return ::CloseHandle(handle_of(f)) != 0 || failed(false);
+result<void> file::close() {
+  if (handle_ == no_handle) return {};
+  const HANDLE h = reinterpret_cast<HANDLE>(std::exchange(handle_, no_handle));
+  std::erase_if(write_refusals, [&](const auto& refusal) { return refusal.first == h; });
+  if (!::CloseHandle(h)) return failed();
+  return {};
 }
 
 namespace {
@@ -318,15 +328,15 @@ std::optional<DWORD> attributes_of(HANDLE h) {
   if (::GetFileInformationByHandle(h, &info)) return info.dwFileAttributes;
   FILE_BASIC_INFO basic;
   if (::GetFileInformationByHandleEx(h, FileBasicInfo, &basic, sizeof basic)) return basic.FileAttributes;
-  return failed(std::nullopt);
+  return std::nullopt;
 }
 
-// Whether h is a disk file or directory; false with the reason kept when
-// its type cannot be told.
+// Whether h is a disk file or directory; false with the reason in
+// GetLastError when its type cannot be told.
 bool on_disk(HANDLE h) {
   ::SetLastError(NO_ERROR);
   const DWORD type = ::GetFileType(h);
-  if (type == FILE_TYPE_UNKNOWN && ::GetLastError() != NO_ERROR) return failed(false);
+  if (type == FILE_TYPE_UNKNOWN && ::GetLastError() != NO_ERROR) return false;
   return type == FILE_TYPE_DISK;
 }
 
@@ -347,27 +357,26 @@ file_identity identity_of(HANDLE h) {
     const std::uint64_t volume = id.VolumeSerialNumber & 0xFFFFFFFFu;
     return {volume, index, volume == 0 ? file_identity::known::index_only : file_identity::known::whole};
   }
-  saved_error = ::GetLastError();
-  return {0, 0, file_identity::known::nothing};
+  return {0, 0, file_identity::known::nothing, failed().reason};
 }
 
 }  // namespace
 
-bool is_regular(file f) {
+bool is_regular(const file& f) {
   if (!on_disk(handle_of(f))) return false;
   const auto attributes = attributes_of(handle_of(f));
   return attributes && !(*attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-bool same_file(file a, file b) {
+bool same_file(const file& a, const file& b) {
   BY_HANDLE_FILE_INFORMATION first, second;
   if (!::GetFileInformationByHandle(handle_of(a), &first) || !::GetFileInformationByHandle(handle_of(b), &second))
-    return failed(false);
+    return false;
   return first.dwVolumeSerialNumber == second.dwVolumeSerialNumber && first.nFileIndexHigh == second.nFileIndexHigh &&
          first.nFileIndexLow == second.nFileIndexLow;
 }
 
-std::optional<file_identity> regular_file_identity(file f) {
+std::optional<file_identity> regular_file_identity(const file& f) {
   if (!is_regular(f)) return std::nullopt;
   return identity_of(handle_of(f));
 }
@@ -376,10 +385,8 @@ std::optional<file_identity> regular_file_identity(const char* name) {
   // No right to read or write is asked: the open reaches a file that
   // another holds, and a pipe or device is told apart by its type.
   const HANDLE h = open_handle(name, 0, OPEN_EXISTING);
-  if (h == INVALID_HANDLE_VALUE) return failed(std::nullopt);
-  auto identity = regular_file_identity(file_of(h));
-  ::CloseHandle(h);
-  return identity;
+  if (h == INVALID_HANDLE_VALUE) return std::nullopt;
+  return regular_file_identity(file_of(h));
 }
 
 std::optional<file_identity> regular_file_identity(stream s) {
@@ -395,30 +402,30 @@ std::optional<file_identity> regular_file_identity(stream s) {
 bool is_terminal(stream s) { return is_console(std_handle(s)); }
 
 std::size_t read_input(char* buffer, std::size_t size) {
-  const std::ptrdiff_t got = read_some(file_of(std_handle(stream::input)), buffer, size);
-  return got > 0 ? static_cast<std::size_t>(got) : 0;
+  const auto got = read_some_of(std_handle(stream::input), buffer, size);
+  return got ? *got : 0;
 }
 
-bool write_text(stream s, std::string_view text) {
+result<void> write_text(stream s, std::string_view text) {
   const HANDLE h = std_handle(s);
   if (is_console(h)) return write_console(h, text);
-  return write_all(file_of(h), text);
+  return write_all_to(h, text, false);
 }
 
 void show_status(std::string_view text) {
   const HANDLE h = std_handle(stream::error);
   if (terminal_sequences()) {
-    write_console(h, std::string("\r").append(text).append("\033[K"));
+    static_cast<void>(write_console(h, std::string("\r").append(text).append("\033[K")));
     return;
   }
   blank_status_row(h);
-  write_console(h, text);
+  static_cast<void>(write_console(h, text));
 }
 
 void erase_status() {
   const HANDLE h = std_handle(stream::error);
   if (terminal_sequences())
-    write_console(h, "\r\033[K");
+    static_cast<void>(write_console(h, "\r\033[K"));
   else
     blank_status_row(h);
 }

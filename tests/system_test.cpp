@@ -1,5 +1,5 @@
-// The system layer's failures: each failing call leaves its own reason for
-// last_error, which every failure line of the program quotes; and the
+// The system layer's failures: each failing call hands back its own reason,
+// which every failure line of the program quotes; and the
 // identities of files, by which the rule of one file per name tells two
 // names of one file; and the whole-file and end-of-file reads that every
 // platform shares.
@@ -22,48 +22,65 @@
 
 #include "system/one_file.hpp"
 #include "system/system.hpp"
+#include "text/one_file_text.hpp"
 
 namespace corvane::system {
 namespace {
 
 // A handle that names no open file.
 #if defined(_WIN32)
-const file no_file{0};
+constexpr std::intptr_t no_open_file = 0;
 #else
-const file no_file{1 << 20};  // far above any descriptor the process has open
+constexpr std::intptr_t no_open_file = 1 << 20;  // far above any descriptor the process has open
 #endif
+const file no_file{no_open_file};
+
+// The value of a call that must not fail.
+template <typename T>
+T value_of(result<T> done) {
+  if (!done) {
+    ADD_FAILURE() << done.error().reason;
+    return T{};
+  }
+  return *std::move(done);
+}
 
 TEST(SystemTest, EveryFailingCallTellsItsReason) {
   struct row {
     const char* call;
-    std::function<bool()> fails;  // true when the call reports its failure
+    std::function<std::optional<error>()> failure;  // the reason the call hands back, if it fails
   };
+  const auto reason = [](const auto& done) { return done ? std::nullopt : std::optional(done.error()); };
   char buffer[16];
   const row rows[] = {
-      {"make_empty", [] { return !make_empty(no_file); }},
-      {"flush_to_disk", [] { return !flush_to_disk(no_file); }},
-      {"close", [] { return !close(no_file); }},
-      {"size_of", [] { return !size_of(no_file); }},
-      {"last_bytes", [] { return !last_bytes(no_file, 10); }},
-      {"is_regular", [] { return !is_regular(no_file); }},
-      {"same_file", [] { return !same_file(no_file, no_file); }},
-      {"read_some", [&] { return read_some(no_file, buffer, sizeof buffer) < 0; }},
-      {"read_from_start", [] { return !read_from_start(no_file, 10); }},
-      {"write_all", [] { return !write_all(no_file, "text"); }},
-      {"append_all", [] { return !append_all(no_file, "text"); }},
-      {"truncate_to", [] { return !truncate_to(no_file, 0); }},
-      {"lock", [] { return !lock(no_file); }},
-      {"try_lock", [] { return !try_lock(no_file); }},
+      {"make_empty", [&] { return reason(make_empty(no_file)); }},
+      {"flush_to_disk", [&] { return reason(flush_to_disk(no_file)); }},
+      {"close", [&] { return reason(file{no_open_file}.close()); }},
+      {"size_of", [&] { return reason(size_of(no_file)); }},
+      {"last_bytes", [&] { return reason(last_bytes(no_file, 10)); }},
+      {"read_some", [&] { return reason(read_some(no_file, buffer, sizeof buffer)); }},
+      {"read_from_start", [&] { return reason(read_from_start(no_file, 10)); }},
+      {"read_range", [&] { return reason(read_range(no_file, 0, 10)); }},
+      {"read_to_end", [&] { return reason(read_to_end(no_file, [](std::string_view) {})); }},
+      {"write_all", [&] { return reason(write_all(no_file, "text")); }},
+      {"append_all", [&] { return reason(append_all(no_file, "text")); }},
+      {"truncate_to", [&] { return reason(truncate_to(no_file, 0)); }},
+      {"lock", [&] { return reason(lock(no_file)); }},
+      {"try_lock", [&] { return reason(try_lock(no_file)); }},
   };
+  // Another failure's reason, which no call may hand back as its own.
+  const auto missing = open_for_reading("no such file here");
+  ASSERT_FALSE(missing);
+  EXPECT_FALSE(missing.error().reason.empty());
   for (const row& r : rows) {
     SCOPED_TRACE(r.call);
-    // A reason of another failure first: the call must put its own in place.
-    ASSERT_FALSE(open_for_reading("no such file here"));
-    const std::string before = last_error();
-    ASSERT_TRUE(r.fails());
-    EXPECT_NE(last_error(), before);
-    EXPECT_FALSE(last_error().empty());
+    const std::optional<error> failure = r.failure();
+    ASSERT_TRUE(failure);
+    EXPECT_FALSE(failure->reason.empty());
+    EXPECT_NE(failure->reason, missing.error().reason);
   }
+  EXPECT_FALSE(is_regular(no_file));
+  EXPECT_FALSE(same_file(no_file, no_file));
 }
 
 // The rule of one file per name over identities alone: which two clash,
@@ -164,10 +181,10 @@ TEST(SystemTest, OneFileOneIdentity) {
   const std::string first = (dir / "first").string(), link = (dir / "hard link").string(),
                     other = (dir / "other").string();
   for (const std::string& name : {first, other}) {
-    const auto f = open_record(name.c_str());
+    auto f = open_record(name.c_str());
     ASSERT_TRUE(f);
     ASSERT_TRUE(write_all(*f, "content"));
-    ASSERT_TRUE(close(*f));
+    ASSERT_TRUE(f->close());
   }
   std::filesystem::create_hard_link(first, link, error);
   if (error) {
@@ -177,10 +194,10 @@ TEST(SystemTest, OneFileOneIdentity) {
   const auto identity = regular_file_identity(first.c_str());
   ASSERT_TRUE(identity);
   EXPECT_EQ(regular_file_identity(link.c_str()), identity);
-  const auto opened = open_for_reading(link.c_str());
+  auto opened = open_for_reading(link.c_str());
   ASSERT_TRUE(opened);
   EXPECT_EQ(regular_file_identity(*opened), identity);
-  close(*opened);
+  EXPECT_TRUE(opened->close());
   EXPECT_NE(regular_file_identity(other.c_str()), identity);
   EXPECT_TRUE(regular_file_identity(other.c_str()));
   EXPECT_FALSE(regular_file_identity(dir.string().c_str())) << "a directory";
@@ -212,20 +229,20 @@ TEST(SystemTest, NamesInAnyScriptReachTheirOwnFile) {
   for (const std::string& name : names) {
     SCOPED_TRACE(name);
     const std::string full = utf8_of(dir) + "/" + name;
-    const auto f = open_record(full.c_str());
-    ASSERT_TRUE(f) << last_error();
+    auto f = open_record(full.c_str());
+    ASSERT_TRUE(f) << f.error().reason;
     ASSERT_TRUE(write_all(*f, name));
     const auto identity = regular_file_identity(*f);
-    ASSERT_TRUE(close(*f));
+    ASSERT_TRUE(f->close());
     EXPECT_TRUE(file_exists(full.c_str()));
     EXPECT_EQ(regular_file_identity(full.c_str()), identity);
     std::ifstream in(path_of(full), std::ios::binary);
     const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(content, name) << "the file of that name holds what was written";
-    const auto reading = open_for_reading(full.c_str());
+    auto reading = open_for_reading(full.c_str());
     ASSERT_TRUE(reading);
-    EXPECT_EQ(read_from_start(*reading, 100), name);
-    close(*reading);
+    EXPECT_EQ(value_of(read_from_start(*reading, 100)), name);
+    EXPECT_TRUE(reading->close());
   }
   std::size_t files = 0;
   for (const auto& entry : fs::recursive_directory_iterator(dir)) files += entry.is_regular_file();
@@ -245,36 +262,67 @@ TEST(SystemTest, WholeAndEndReadsTakeTheBytesAskedFor) {
   for (std::size_t i = 0; i < content.size(); ++i) content[i] = static_cast<char>('a' + i * 7 % 26);
   const std::string name = (dir / "data").string(), empty_name = (dir / "empty").string();
   for (const auto& [file_name, text] : {std::pair{name, content}, std::pair{empty_name, std::string()}}) {
-    const auto f = open_record(file_name.c_str());
+    auto f = open_record(file_name.c_str());
     ASSERT_TRUE(f);
     ASSERT_TRUE(write_all(*f, text));
-    ASSERT_TRUE(close(*f));
+    ASSERT_TRUE(f->close());
   }
-  const auto f = open_for_reading(name.c_str()), empty = open_for_reading(empty_name.c_str());
+  auto f = open_for_reading(name.c_str()), empty = open_for_reading(empty_name.c_str());
   ASSERT_TRUE(f && empty);
   for (const std::size_t limit : {0, 1, 65535, 65536, 65537, 131072, 149999, 150000, 150001, 1 << 20}) {
     SCOPED_TRACE("read_from_start " + std::to_string(limit));
-    EXPECT_EQ(read_from_start(*f, limit), content.substr(0, limit));
-    EXPECT_EQ(read_from_start(*empty, limit), "");
+    EXPECT_EQ(value_of(read_from_start(*f, limit)), content.substr(0, limit));
+    EXPECT_EQ(value_of(read_from_start(*empty, limit)), "");
   }
   for (const std::size_t count : {0, 1, 4, 65536, 65537, 150000, 200000}) {
     SCOPED_TRACE("last_bytes " + std::to_string(count));
-    EXPECT_EQ(last_bytes(*f, count), content.substr(content.size() - std::min(count, content.size())));
-    EXPECT_EQ(last_bytes(*empty, count), "");
+    EXPECT_EQ(value_of(last_bytes(*f, count)), content.substr(content.size() - std::min(count, content.size())));
+    EXPECT_EQ(value_of(last_bytes(*empty, count)), "");
   }
-  close(*f);
+  EXPECT_TRUE(f->close());
   // read_to_end goes on from where a read left the file.
-  const auto g = open_for_reading(name.c_str());
+  auto g = open_for_reading(name.c_str());
   ASSERT_TRUE(g);
   char first[100];
-  ASSERT_EQ(read_some(*g, first, sizeof first), 100);
+  ASSERT_EQ(value_of(read_some(*g, first, sizeof first)), 100u);
   std::string rest;
   std::size_t blocks = 0;
   EXPECT_TRUE(read_to_end(*g, [&](std::string_view block) { rest += block, ++blocks; }));
   EXPECT_EQ(rest, content.substr(100));
   EXPECT_GE(blocks, 3u) << "in blocks, not at once";
-  close(*g);
-  close(*empty);
+  EXPECT_TRUE(g->close());
+  EXPECT_TRUE(empty->close());
+  std::filesystem::remove_all(dir, error);
+}
+
+// A file closes itself when its one owner lets it go, and its lock goes
+// with it: a moved file is closed once, by its new owner, and the lock
+// stays taken until then.
+TEST(SystemTest, AFileClosesItselfAndReleasesItsLockWhenItsOwnerGoes) {
+#if defined(__EMSCRIPTEN__)
+  GTEST_SKIP() << "under Node.js a lock is flock(1)'s, which may be missing";
+#endif
+  std::error_code error;
+  const auto dir = std::filesystem::temp_directory_path(error) / ("corvane_handles_" + std::to_string(std::random_device{}()));
+  if (error || !std::filesystem::create_directories(dir, error)) GTEST_SKIP() << "no directory to make: " << error.message();
+  const std::string name = (dir / "locked").string();
+  auto other = open_record(name.c_str());
+  ASSERT_TRUE(other);
+  {
+    auto first = open_record(name.c_str());
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(try_lock(*first));
+    EXPECT_FALSE(try_lock(*other)) << "held by the first handle";
+    file moved = std::move(*first);
+    EXPECT_TRUE(first->close()) << "the moved-from file owns nothing";
+    EXPECT_FALSE(try_lock(*other)) << "the move keeps the file open and locked";
+    EXPECT_TRUE(write_all(moved, "still open"));
+  }
+  EXPECT_TRUE(try_lock(*other)) << "the lock went with the file's owner";
+  EXPECT_EQ(value_of(read_from_start(*other, 100)), "still open");
+  unlock(*other);
+  EXPECT_TRUE(other->close());
+  EXPECT_TRUE(other->close()) << "closing it again does nothing";
   std::filesystem::remove_all(dir, error);
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "system/system.hpp"
 #include "text/message_line.hpp"
@@ -15,8 +16,8 @@ std::optional<std::string> first_output_failure;
 
 void write_output(std::string_view text) {
   if (output_kept_off) return;
-  if (!system::write_text(system::stream::output, text) && !first_output_failure)
-    first_output_failure = system::last_error();
+  if (auto written = system::write_text(system::stream::output, text); !written && !first_output_failure)
+    first_output_failure = std::move(written).error().reason;
 }
 
 void clear_status() {
@@ -40,7 +41,8 @@ void console_line(std::string_view text) {
 void error_message(std::string_view text) {
   clear_status();
   if (error_kept_off) return;
-  system::write_text(system::stream::error, message_line(text) + '\n');
+  // Standard error is the last place to tell of a failure: one of its own has none.
+  static_cast<void>(system::write_text(system::stream::error, message_line(text) + '\n'));
 }
 
 void console_status(std::string_view text) {

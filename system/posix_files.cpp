@@ -1,0 +1,259 @@
+// The file calls of POSIX.1-2008 and its standard streams, which the
+// POSIX face (system/posix.cpp) and the Node.js face
+// (system/emscripten.cpp, on Node's own file system) share.
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <ctime>
+#include <utility>
+#include <vector>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "system/file_primitives.hpp"
+#include "system/posix_files.hpp"
+#include "system/system.hpp"
+
+namespace corvane::system {
+int fd_of(const file& f) { return static_cast<int>(f.handle()); }
+
+int descriptor(stream s) {
+  switch (s) {
+    case stream::input: return STDIN_FILENO;
+    case stream::output: return STDOUT_FILENO;
+    case stream::error: return STDERR_FILENO;
+  }
+  return -1;
+}
+
+error error_of(int code) { return {std::strerror(code)}; }
+
+error failed() { return error_of(errno); }
+
+namespace {
+
+bool write_refused(int error) { return error == EACCES || error == EPERM || error == EROFS; }
+
+// Why writing was refused to each descriptor that open_writable opened for
+// reading alone: a write to one fails with EBADF, and this is the reason
+// the user can act on.
+std::vector<std::pair<int, int>> write_refusals;
+
+// The reason of a failed write or cut to fd: the refusal of writing when
+// fd was opened for reading alone (the call fails with EBADF or EINVAL),
+// errno otherwise.
+error write_error(int fd) {
+  int reason = errno;
+  if (errno != EBADF && errno != EINVAL) return error_of(reason);
+  for (const auto& [refused_fd, refusal] : write_refusals)
+    if (refused_fd == fd) reason = refusal;
+  return error_of(reason);
+}
+
+// Opens without blocking (a FIFO would wait for its other end), then makes
+// the descriptor blocking again for the reads and writes.  A terminal never
+// becomes the process's controlling terminal by it.
+int open_at_once(const char* name, int flags) {
+  const int fd = ::open(name, flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
+  if (fd < 0) return fd;
+  const int status = ::fcntl(fd, F_GETFL);
+  if (status != -1) ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
+  return fd;
+}
+
+// Opens name with flags, or for reading alone when writing is refused; a
+// directory is refused too.
+result<file> open_writable(const char* name, int flags) {
+  int fd = open_at_once(name, flags);
+  const int refusal = errno;
+  const bool reading_alone = fd < 0 && write_refused(refusal);
+  if (reading_alone) fd = open_at_once(name, O_RDONLY);
+  if (fd < 0) return error_of(write_refused(refusal) && errno == ENOENT ? refusal : errno);  // the reason it was not created
+  struct stat info;
+  if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    ::close(fd);
+    return error_of(EISDIR);
+  }
+  if (reading_alone) write_refusals.emplace_back(fd, refusal);
+  return file{fd};
+}
+
+// Blanks the terminal line from the cursor to its end.
+constexpr std::string_view erase_to_line_end = "\033[K";
+
+}  // namespace
+
+void prepare_process() {
+  for (int fd = 0; fd <= 2; ++fd)
+    if (::fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
+      // open takes the lowest free descriptor: this one.
+      const int null = ::open("/dev/null", O_RDWR);
+      if (null >= 0 && null != fd) ::close(null);
+    }
+  std::signal(SIGXFSZ, SIG_IGN);  // a write past the file-size limit then fails with EFBIG
+  std::signal(SIGPIPE, SIG_IGN);  // a write to a closed pipe then fails with EPIPE
+}
+
+result<file> open_record(const char* name) { return open_writable(name, O_RDWR | O_CREAT); }
+
+result<file> open_for_reading(const char* name) {
+  const int fd = open_at_once(name, O_RDONLY);
+  if (fd < 0) return failed();
+  struct stat info;
+  const bool stated = ::fstat(fd, &info) == 0;
+  if (!stated || S_ISDIR(info.st_mode)) {
+    const int reason = stated ? EISDIR : errno;
+    ::close(fd);
+    return error_of(reason);
+  }
+  return file{fd};
+}
+
+result<file> open_for_appending(const char* name) {
+  return open_writable(name, O_RDWR | O_APPEND | O_CREAT);
+}
+
+std::optional<std::string> write_refusal(const file& f) {
+  for (const auto& [refused_fd, error] : write_refusals)
+    if (refused_fd == fd_of(f)) return std::string(std::strerror(error));
+  return std::nullopt;
+}
+
+
+result<std::size_t> read_some(const file& f, char* buffer, std::size_t size) {
+  for (;;) {
+    const ssize_t got = ::read(fd_of(f), buffer, size);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return failed();
+    return static_cast<std::size_t>(got);
+  }
+}
+
+namespace {
+
+result<void> write_all_to(int fd, std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t written = ::write(fd, text.data(), text.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0) return write_error(fd);
+    if (written == 0) return error_of(EIO);
+    text.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return {};
+}
+
+}  // namespace
+
+result<void> write_all(const file& f, std::string_view text) { return write_all_to(fd_of(f), text); }
+
+result<void> append_all(const file& f, std::string_view text) { return write_all(f, text); }  // O_APPEND puts it at the end
+
+result<void> truncate_to(const file& f, std::uint64_t size) {
+  if (::ftruncate(fd_of(f), static_cast<off_t>(size)) == 0) return {};
+  return write_error(fd_of(f));
+}
+
+result<void> make_empty(const file& f) {
+  struct stat info;
+  if (::fstat(fd_of(f), &info) != 0) return failed();
+  if (!S_ISREG(info.st_mode)) return {};
+  if (::ftruncate(fd_of(f), 0) == 0) return {};
+  return write_error(fd_of(f));
+}
+
+result<std::uint64_t> size_of(const file& f) {
+  struct stat info;
+  if (::fstat(fd_of(f), &info) != 0) return failed();
+  return static_cast<std::uint64_t>(info.st_size);
+}
+
+result<std::size_t> read_at(const file& f, char* buffer, std::size_t size, std::uint64_t at) {
+  for (;;) {
+    const ssize_t got = ::pread(fd_of(f), buffer, size, static_cast<off_t>(at));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return failed();
+    return static_cast<std::size_t>(got);
+  }
+}
+
+error cut_short() { return error_of(EIO); }
+
+result<void> close_descriptor(int fd) {
+  std::erase_if(write_refusals, [&](const auto& refusal) { return refusal.first == fd; });
+  if (::close(fd) != 0) return failed();
+  return {};
+}
+
+bool is_regular(const file& f) {
+  struct stat info;
+  return ::fstat(fd_of(f), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool same_file(const file& a, const file& b) {
+  struct stat first, second;
+  if (::fstat(fd_of(a), &first) != 0 || ::fstat(fd_of(b), &second) != 0) return false;
+  return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+namespace {
+
+std::optional<file_identity> identity_of_regular(const struct stat& info) {
+  if (!S_ISREG(info.st_mode)) return std::nullopt;
+  return file_identity{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+}
+
+}  // namespace
+
+std::optional<file_identity> regular_file_identity_of(int fd) {
+  struct stat info;
+  if (::fstat(fd, &info) != 0) return std::nullopt;
+  return identity_of_regular(info);
+}
+
+std::optional<file_identity> regular_file_identity(const file& f) { return regular_file_identity_of(fd_of(f)); }
+
+std::optional<file_identity> regular_file_identity(const char* name) {
+  struct stat info;
+  if (::stat(name, &info) != 0) return std::nullopt;
+  return identity_of_regular(info);
+}
+
+
+std::size_t read_input(char* buffer, std::size_t size) {
+  for (;;) {
+    const ssize_t got = ::read(STDIN_FILENO, buffer, size);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      // A non-blocking standard input: nothing typed yet, which is no end.
+      pollfd input{STDIN_FILENO, POLLIN, 0};
+      if (::poll(&input, 1, -1) >= 0 || errno == EINTR) continue;
+    }
+    return got > 0 ? static_cast<std::size_t>(got) : 0;
+  }
+}
+
+result<void> write_text(stream s, std::string_view text) { return write_all_to(descriptor(s), text); }
+
+// A status line that does not get there is no failure: the next one tries again.
+void show_status(std::string_view text) {
+  static_cast<void>(write_text(stream::error, std::string("\r").append(text).append(erase_to_line_end)));
+}
+
+void erase_status() { static_cast<void>(write_text(stream::error, std::string("\r").append(erase_to_line_end))); }
+
+std::tm local_time_now() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  ::localtime_r(&now, &local);
+  return local;
+}
+
+bool file_exists(const char* name) {
+  struct stat info;
+  return ::stat(name, &info) == 0;
+}
+
+}  // namespace corvane::system

@@ -1,0 +1,27 @@
+// Inside the system layer: what the faces built on POSIX's file calls
+// (system/posix.cpp, system/emscripten.cpp) take from system/posix_files.cpp.
+#pragma once
+
+#include <optional>
+
+#include "system/system.hpp"
+
+namespace corvane::system {
+
+int fd_of(const file& f);
+
+// The descriptor of a standard stream.
+int descriptor(stream s);
+
+// An errno value as the error a call hands back; failed() for the call that
+// just failed.
+error error_of(int code);
+error failed();
+
+// Closes a descriptor that a file owned.
+result<void> close_descriptor(int fd);
+
+// The identity of the regular file open as fd; nothing for another kind.
+std::optional<file_identity> regular_file_identity_of(int fd);
+
+}  // namespace corvane::system
