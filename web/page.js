@@ -133,17 +133,35 @@ function browserFacts() {
 
 // ---- The history in this browser, kept by the helper Worker
 
-let historyBytes = new Uint8Array();
+// corvane.dat as the storage holds it now: other tabs of the page add to it too.
+async function readHistory() {
+  return helper.call('readHistory');
+}
 
 async function showHistory() {
+  let bytes = new Uint8Array();
   try {
-    historyBytes = await helper.call('readHistory');
+    bytes = await readHistory();
   } catch (error) {
     show('history-message', error.message);
   }
-  const text = new TextDecoder().decode(historyBytes);
+  const text = bytes.length ? await helper.call('historyView', bytes) : '';
   $('history-text').textContent = text || '(empty: the first run starts it under the name above)';
-  pointAt($('history-download'), 'href', historyBytes, 'text/plain;charset=utf-8');
+  return bytes;
+}
+
+// The download is of the history as it stands at the click, not as it stood
+// when the view was last drawn.
+async function downloadHistory(event) {
+  event.preventDefault();
+  try {
+    const bytes = await showHistory();
+    const link = $('history-file');
+    pointAt(link, 'href', bytes, 'text/plain;charset=utf-8');
+    link.click();
+  } catch (error) {
+    show('history-message', 'corvane.dat could not be read for the download: ' + error.message);
+  }
 }
 
 // ---- The digit count, the copies and the name
@@ -213,7 +231,7 @@ async function run(form) {
   show('run-error', '');
   show('history-message', '');
   show('progress-text', '');
-  $('outcome').hidden = true;
+  clearOutcome();
   $('pi-out').hidden = true;
   $('progress').value = 0;
   const copies = [];
@@ -267,7 +285,9 @@ async function run(form) {
       show('history-message', error.message);
     }
     await showHistory();
+    if ($('with-own').checked) compare();
   } catch (error) {
+    clearOutcome();
     show('run-error', workerDiedText(error));
   } finally {
     for (const worker of copies) worker.stop();
@@ -275,6 +295,11 @@ async function run(form) {
     $('start').disabled = false;
     document.body.dataset.run = 'done';
   }
+}
+
+function clearOutcome() {
+  $('outcome').hidden = true;
+  for (const id of ['duration', 'value', 'warning', 'verdict']) show(id, '');
 }
 
 function showOutcome(outcome) {
@@ -322,32 +347,74 @@ function showTable(csv) {
   $('report-table').replaceChildren(table);
 }
 
-// The body's data-report is "done" once the histories' report is shown.
-async function compare() {
-  delete document.body.dataset.report;
-  const files = [];
-  for (const file of $('histories').files) files.push({ name: file.name, bytes: new Uint8Array(await file.arrayBuffer()) });
-  if ($('with-own').checked) files.push({ name: 'this browser', bytes: historyBytes });
+// The histories chosen now, as {name, read(at, end)}: each is read a slice
+// at a time, so that its size is no limit.
+async function chosenHistories() {
+  const files = [...$('histories').files].map((file) => ({
+    name: file.name,
+    size: file.size,
+    read: async (at, end) => new Uint8Array(await file.slice(at, end).arrayBuffer()),
+  }));
+  if ($('with-own').checked) {
+    const bytes = await readHistory();  // as the storage holds it at this moment
+    files.push({ name: 'this browser', size: bytes.length, read: async (at, end) => bytes.subarray(at, end) });
+  }
+  return files;
+}
+
+const reportSlice = 1 << 20;
+let comparison = 0;  // the latest comparison asked for; an older one stops
+
+// Feeds every history to the helper's report; false once a newer comparison began.
+async function feedReport(files, mine) {
+  await helper.call('reportBegin');
+  for (const file of files) {
+    await helper.call('reportAdd', file.name);
+    for (let at = 0; at < file.size; at += reportSlice) {
+      let bytes;
+      try {
+        bytes = await file.read(at, Math.min(file.size, at + reportSlice));
+      } catch (error) {
+        throw new Error(`${file.name} could not be read (${error.message || error.name})`);
+      }
+      if (mine !== comparison) return false;
+      await helper.call('reportFeed', bytes);
+    }
+    await helper.call('reportFinishFile');
+  }
+  return mine === comparison;
+}
+
+function clearReport() {
   $('report-table').replaceChildren();
   $('report-chart').hidden = true;
   $('report-downloads').hidden = true;
   $('report-console').hidden = true;
-  if (!files.length) {
-    show('report-message', '');
-    document.body.dataset.report = 'done';
-    return;
-  }
+}
+
+// The body's data-report is "done" once the histories' report is shown.
+async function compare() {
+  const mine = ++comparison;
+  delete document.body.dataset.report;
+  clearReport();
   show('report-message', 'Reading …', 'message');
   try {
-    const report = await helper.call('report', files);
-    if (!report.results) show('report-message', report.none, 'message');
-    else showReport(report);
+    const files = await chosenHistories();
+    if (mine !== comparison) return;
+    if (!files.length) show('report-message', '');
+    else if (await feedReport(files, mine)) {
+      const report = await helper.call('reportEnd');
+      if (mine !== comparison) return;
+      if (!report.results) show('report-message', report.none, 'message');
+      else showReport(report);
+    } else return;
   } catch (error) {
+    if (mine !== comparison) return;
+    clearReport();
     show('report-message', 'The histories could not be compared: ' + error.message, 'error');
   }
   document.body.dataset.report = 'done';
 }
-
 
 // Points an element's address (src or href) at a new Blob of `content`.
 function pointAt(element, attribute, content, type) {
@@ -390,8 +457,8 @@ async function start() {
   try {
     $('copies').value = String(navigator.hardwareConcurrency || 1);
     show('kernels', await helper.call('kernels'));
-    await showHistory();
-    const name = historyBytes.length ? await helper.call('historyName', historyBytes) : '';
+    const history = await showHistory();
+    const name = history.length ? await helper.call('historyName', history) : '';
     if (name) {
       $('environment').value = name;
     } else {
@@ -407,12 +474,25 @@ async function start() {
     return;
   }
   for (const id of ['digits', 'copies', 'environment']) $(id).addEventListener('input', () => checkForm());
+  // One press is one run: the button is off from the moment of the press,
+  // before the form's checks ask the helper anything.
   $('run-form').addEventListener('submit', async (event) => {
     event.preventDefault();
     if (running) return;
-    const form = await checkForm();
-    if (form) run(form);
+    running = true;
+    $('start').disabled = true;
+    let form = null;
+    try {
+      form = await checkForm();
+    } finally {
+      if (form) run(form);
+      else {
+        running = false;
+        $('start').disabled = false;
+      }
+    }
   });
+  $('history-download').addEventListener('click', downloadHistory);
   $('histories').addEventListener('change', compare);
   $('with-own').addEventListener('change', compare);
 }

@@ -2,6 +2,7 @@
 // as the console reads it, the copies' cross-check, the duration, value and
 // verdict of a run, and the line it appends to the history, all by the
 // program's own rules and texts.
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -22,6 +23,7 @@
 #include "run/timing.hpp"
 #include "text/free_form.hpp"
 #include "text/general_real_field.hpp"
+#include "text/terminal_text.hpp"
 #include "verify/verification.hpp"
 #include "web/reply.hpp"
 
@@ -126,7 +128,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* corvane_history_append(const char* h
   append(encoded_line(entry_name, history_entry(value)));
   return web::reply()
       .text("appended", appended)
-      .text("benchmarkLine", benchmark_line(display_name(entry_name), value))
+      .text("benchmarkLine", benchmark_line(terminal_text(display_name(entry_name)), value))
       .hand_over();
 }
 
@@ -134,6 +136,23 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* corvane_history_append(const char* h
 // stands in the browser), as the console shows it.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* corvane_history_name(const char* history, std::uint32_t history_size) {
   return web::hand_over(display_name(name_of(bytes_of(history, history_size))));
+}
+
+// The history as the page shows it: each line as the report shows a name,
+// so that a bidi control or a terminal control in one stands as U+FFFD and
+// reorders nothing after it.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* corvane_history_view(const char* history, std::uint32_t history_size) {
+  const std::string_view text = bytes_of(history, history_size);
+  std::string shown;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = std::min(text.find('\n', at), text.size());
+    std::string_view line = text.substr(at, end - at);
+    if (line.ends_with('\r')) line.remove_suffix(1);  // a CR LF line end is a line end, not a control
+    shown += terminal_text(line);
+    if (end < text.size()) shown += '\n';
+    at = end + 1;
+  }
+  return web::hand_over(shown);
 }
 
 // The name as the history will hold it: its first 50 bytes of UTF-8, cut

@@ -141,27 +141,14 @@ const calls = {
   },
   outcome: (digits, copies, seconds, visible, resultFile) =>
     withBytes([digits, copies, seconds, visible, encoder.encode(resultFile)], (...a) => json(engine._corvane_outcome(...a))),
-  // Histories as {name, bytes}, in the order given, fed a block at a time.
-  report: (files) => {
-    const block = 1 << 20;
-    const pointer = engine._malloc(block);
-    if (!pointer) throw new Error('out of memory');
-    try {
-      engine._corvane_report_begin();
-      for (const file of files) {
-        withBytes([file.name], (name) => engine._corvane_report_add(name));
-        for (let at = 0; at < file.bytes.length; at += block) {
-          const part = file.bytes.subarray(at, at + block);
-          engine.HEAPU8.set(part, pointer);
-          engine._corvane_report_feed(pointer, part.length);
-        }
-        engine._corvane_report_finish_file();
-      }
-      return json(engine._corvane_report_end());
-    } finally {
-      engine._free(pointer);
-    }
-  },
+  historyView: (history) => withBytes([history], (...a) => answer(engine._corvane_history_view(...a))),
+  // The report of histories fed to it one after another, each in slices,
+  // so that no history needs room of its size.
+  reportBegin: () => engine._corvane_report_begin(),
+  reportAdd: (name) => withBytes([name], (pointer) => engine._corvane_report_add(pointer)),
+  reportFeed: (bytes) => withBytes([bytes], (pointer, size) => engine._corvane_report_feed(pointer, size)),
+  reportFinishFile: () => engine._corvane_report_finish_file(),
+  reportEnd: () => json(engine._corvane_report_end()),
 };
 
 // The series' progress, told to the page at most four times a second.

@@ -247,6 +247,63 @@ test('copies agree and record a rate line; a word changed in one copy fails the 
   }
 });
 
+// Counts the Workers the page starts, in globalThis.workersStarted.
+function countWorkers() {
+  const Original = Worker;
+  globalThis.workersStarted = 0;
+  globalThis.Worker = class extends Original {
+    constructor(...args) {
+      super(...args);
+      ++globalThis.workersStarted;
+    }
+  };
+}
+
+const visible = (page, selector) => page.isVisible(selector);
+
+test('one press is one run, and no earlier result shows during a run or after a failed one', async () => {
+  const page = await openPage('?test-die-copy=2', { initScript: countWorkers });
+  // The first view: no outcome, not even its labels.
+  equal(await visible(page, '#outcome'), false, 'the outcome on the first view');
+  equal(await visible(page, 'text=Benchmark value'), false, 'the value\'s label on the first view');
+  const helpers = await page.evaluate(() => globalThis.workersStarted);
+  await page.fill('#digits', '1000');
+  await page.fill('#copies', '1');
+  const presses = [
+    // how the button is pressed twice
+    ['two clicks in one task', () => page.evaluate(() => {
+      const start = document.getElementById('start');
+      start.click();
+      start.click();
+    })],
+    ['a double click', () => page.dblclick('#start')],
+  ];
+  let runs = 0;
+  for (const [how, press] of presses) {
+    await page.evaluate(() => { delete document.body.dataset.run; });
+    await press();
+    await page.waitForFunction(() => document.body.dataset.run === 'done', null, { timeout: 240000 });
+    ++runs;
+    equal(await page.evaluate(() => globalThis.workersStarted), helpers + runs, `Workers started after ${how}`);
+    equal(await page.getAttribute('#verdict', 'class'), 'verified', `verdict after ${how}`);
+    equal(await visible(page, '#outcome'), true, `the outcome after ${how}`);
+  }
+
+  // The next run fails (its second copy dies): the verified outcome is gone during it and after it.
+  await runOnPage(page, {
+    digits: 1000,
+    copies: 2,
+    during: async () => {
+      equal(await visible(page, '#outcome'), false, 'the outcome during a run');
+      equal(await text(page, 'verdict'), '', 'the verdict during a run');
+    },
+  });
+  check((await text(page, 'run-error')).length > 0, 'no error after a Worker died');
+  equal(await visible(page, '#outcome'), false, 'the outcome after a failed run');
+  for (const id of ['duration', 'value', 'verdict']) equal(await text(page, id), '', `${id} after a failed run`);
+  await page.context().close();
+});
+
 test('the digit count is read as the console reads it, with a clear message for a bad one', async () => {
   const page = await openPage();
   // typed, the page's message, whether the host program's console says the same
@@ -371,6 +428,110 @@ test('comparing two histories shows and downloads the native report\'s table and
     'the CSV download against corvane --report --csv');
   check(Buffer.compare(await downloaded(page, '#report-chart-download'), chart) === 0,
     'the chart download against corvane --report --chart');
+  await page.context().close();
+});
+
+// Records the size of every Blob read in globalThis.reads; the reads after
+// the first globalThis.readsAllowed fail as a file changed on disk fails.
+function watchReads() {
+  const read = Blob.prototype.arrayBuffer;
+  globalThis.reads = [];
+  Blob.prototype.arrayBuffer = function () {
+    globalThis.reads.push(this.size);
+    if (globalThis.reads.length > (globalThis.readsAllowed ?? Infinity))
+      return Promise.reject(new DOMException('The requested file could not be read', 'NotReadableError'));
+    return read.call(this);
+  };
+}
+
+const reportRows = (page) => page.evaluate(() => [...document.querySelectorAll('#report-table tr')]
+  .map((tr) => [...tr.children].map((cell) => cell.textContent)));
+
+test('an import is read in slices; one that cannot be read is said, and the last report is gone', async () => {
+  const line = (name, value) => name.padEnd(50) + ' ' + value.padStart(11) + '    \n';
+  const history = 'Big box\n' + line('Big box', '1234.567') + '# a note\n'.repeat(400000) + line('Big box', '1300.000');
+  const paths = ['big.dat', 'again.dat'].map((name) => {
+    const path = join(work, name);
+    writeFileSync(path, history);
+    return path;
+  });
+  const page = await openPage('', { initScript: watchReads });
+  await page.setInputFiles('#histories', paths[0]);
+  await page.waitForFunction(() => document.body.dataset.report === 'done');
+  const rows = await reportRows(page);
+  equal(rows.length, 2, `rows of the report ${JSON.stringify(rows)}`);
+  equal(rows[1][2], '2', 'runs of the big history');
+  const reads = await page.evaluate(() => globalThis.reads);
+  check(Math.max(...reads) <= 1 << 20, `a read of ${Math.max(...reads)} bytes of a ${history.length}-byte file`);
+  equal(reads.reduce((a, b) => a + b, 0), history.length, 'bytes read');
+
+  await page.evaluate(() => {
+    globalThis.readsAllowed = globalThis.reads.length + 1;
+    delete document.body.dataset.report;
+  });
+  await page.setInputFiles('#histories', paths[1]);
+  await page.waitForFunction(() => document.body.dataset.report === 'done');
+  const message = await text(page, 'report-message');
+  check(message.includes('again.dat could not be read') && message.includes('could not be read'),
+    `the message of a read that failed: ${message}`);
+  equal((await reportRows(page)).length, 0, 'rows of the last report after a failed read');
+  for (const selector of ['#report-chart', '#report-downloads', '#report-console'])
+    equal(await visible(page, selector), false, `${selector} after a failed read`);
+  await page.context().close();
+});
+
+test('downloads and the own comparison are of the history as stored at that moment', async () => {
+  const context = await browser.newContext({ acceptDownloads: true });
+  const tabs = [];
+  for (let k = 0; k < 2; ++k) {
+    const tab = await context.newPage();
+    tab.on('pageerror', (error) => pageErrors.push(error.message));
+    await tab.goto(server.url);
+    await tab.waitForFunction(() => !document.getElementById('start').disabled);
+    tabs.push(tab);
+  }
+  const [running, idle] = tabs;
+  await running.check('#with-own');
+  await running.waitForFunction(() => document.body.dataset.report === 'done');
+  const runs = async (tab, count) => {
+    await tab.waitForFunction((count) => {
+      const row = document.querySelectorAll('#report-table tbody tr')[0];
+      return row && row.children[2].textContent === String(count);
+    }, count, { timeout: 30000 }).catch(() => {});
+    const rows = await reportRows(tab);
+    equal(rows[1] && rows[1][2], String(count), `runs in the own comparison ${JSON.stringify(rows)}`);
+  };
+  for (let count = 1; count <= 2; ++count) {
+    await runOnPage(running, { digits: 16000, name: 'Stored now' });
+    await runs(running, count);
+    const stored = await storedHistory(idle);
+    equal((await downloaded(idle, '#history-download')).toString('utf8'), stored, `the idle tab's download, run ${count}`);
+    equal((await downloaded(running, '#history-download')).toString('utf8'), stored, `the running tab's download, run ${count}`);
+  }
+  await idle.check('#with-own');
+  await idle.waitForFunction(() => document.body.dataset.report === 'done');
+  await runs(idle, 2);
+  await context.close();
+});
+
+test('a bidi or terminal control in a name stands as U+FFFD in the value line and the history', async () => {
+  const controls = /[\u0000-\u0008\u000b-\u001f\u007f-\u009f\u202a-\u202e\u2066-\u2069]/g;
+  const page = await openPage();
+  await page.evaluate(async (text) => {
+    const root = await navigator.storage.getDirectory();
+    const writable = await (await root.getFileHandle('corvane.dat', { create: true })).createWritable();
+    await writable.write(text);
+    await writable.close();
+  }, 'Old \u202dbox\u0085\n');
+  await page.reload();
+  await page.waitForFunction(() => !document.getElementById('start').disabled);
+  const name = 'Desk \u202eevil\u2067 live\u001b[2J';
+  await runOnPage(page, { digits: 16000, name });
+  const stored = await storedHistory(page);
+  check(stored.startsWith('Old \u202dbox\u0085\n' + name + '\n'), `the history keeps the names as typed: ${JSON.stringify(stored)}`);
+  const field = Buffer.from(stored.split('\n')[2], 'utf8').subarray(51).toString('latin1');
+  equal(await text(page, 'value'), `Benchmark value for ${name.replace(controls, '\ufffd')} is ${field}`, 'the value line');
+  equal(await text(page, 'history-text'), stored.replace(controls, '\ufffd'), 'the history shown');
   await page.context().close();
 });
 
