@@ -3,19 +3,21 @@
 // would.  The native program is the oracle: pi.out byte for byte, the digit
 // count's messages, and the report of the same histories.
 //
-//   node page_test.mjs PAGE_FOLDER HOST_PROGRAM ARTIFACT_FOLDER
+//   node page_test.mjs TEST_PAGE_FOLDER HOST_PROGRAM ARTIFACT_FOLDER PAGE_FOLDER
 //
+// TEST_PAGE_FOLDER is the page's test build, whose address sets its test
+// hooks; PAGE_FOLDER the page users get, which must have none.
 // Screenshots of the page (desktop and phone) are left in ARTIFACT_FOLDER.
 // The browser is CHROMIUM, or /usr/bin/chromium, or `chromium` on PATH.
 import { spawnSync } from 'node:child_process';
-import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { delimiter, join, resolve } from 'node:path';
 import { serve } from './serve.mjs';
 
-const [folder, hostProgram, artifacts] = process.argv.slice(2).map((a) => a && resolve(a));
-if (!artifacts) {
-  console.error('usage: node page_test.mjs PAGE_FOLDER HOST_PROGRAM ARTIFACT_FOLDER');
+const [folder, hostProgram, artifacts, productionFolder] = process.argv.slice(2).map((a) => a && resolve(a));
+if (!productionFolder) {
+  console.error('usage: node page_test.mjs TEST_PAGE_FOLDER HOST_PROGRAM ARTIFACT_FOLDER PAGE_FOLDER');
   process.exit(2);
 }
 
@@ -49,13 +51,14 @@ function hostResultFile(digits) {
 
 // ---- The page
 
-let browser, server;
+let browser, server, production;
 const pageErrors = [];
 
 async function openPage(query = '', options = {}) {
   const context = await browser.newContext({ acceptDownloads: true, ...options.context });
   if (options.initScript) await context.addInitScript(options.initScript, options.initArg);
   if (options.route) await context.route('**/worker.js', options.route);
+  for (const [pattern, handler] of options.routes || []) await context.route(pattern, handler);
   const page = await context.newPage();
   page.on('pageerror', (error) => pageErrors.push(error.message));
   await page.goto((options.base || server.url) + query);
@@ -63,6 +66,12 @@ async function openPage(query = '', options = {}) {
     !document.getElementById('unsupported').hidden);
   return page;
 }
+
+// A route of worker.js that runs `script` in the Worker before its own.
+const prepended = (script) => async (route) => {
+  const body = await (await route.fetch()).text();
+  route.fulfill({ contentType: 'text/javascript', body: script + '\n' + body });
+};
 
 const text = (page, id) => page.evaluate((id) => document.getElementById(id).textContent, id);
 
@@ -535,7 +544,7 @@ test('a bidi or terminal control in a name stands as U+FFFD in the value line an
   await page.context().close();
 });
 
-test('a browser without WebAssembly, a Worker that dies, a full storage, an insecure page and a hidden tab are each told', async () => {
+test('a browser without WebAssembly, a Worker that dies, a full storage and a hidden tab are each told', async () => {
   const bare = await openPage('', { initScript: () => { delete globalThis.WebAssembly; } });
   check((await text(bare, 'unsupported')).includes('no WebAssembly'), 'no WebAssembly: ' + await text(bare, 'unsupported'));
   equal(await bare.isDisabled('#start'), true, 'start button without WebAssembly');
@@ -548,28 +557,25 @@ test('a browser without WebAssembly, a Worker that dies, a full storage, an inse
   equal(await dying.isDisabled('#start'), false, 'start button after a Worker died');
   await dying.context().close();
 
-  // A storage that is full refuses the write of the history's access handle.
-  const full = await openPage('', {
-    route: async (route) => {
-      const script = await (await route.fetch()).text();
-      route.fulfill({ contentType: 'text/javascript', body: 'FileSystemSyncAccessHandle.prototype.write = () => { ' +
-        'throw new DOMException("The quota has been exceeded.", "QuotaExceededError"); };\n' + script });
-    },
-  });
-  await runOnPage(full, { digits: 16000 });
-  check((await text(full, 'history-message')).includes('storage for this page is full'), 'a full storage: ' +
-    await text(full, 'history-message'));
-  equal(await storedHistory(full), '', 'history in a full storage');
-  check((await text(full, 'value')).trim().length > 0, 'the value of a run whose history is full');
-  await full.context().close();
-
-  // A page served from a name that is no secure origin keeps no history, and says so; it still computes.
-  const insecure = await openPage('', { base: server.url.replace('127.0.0.1', 'corvane.test') });
-  check((await text(insecure, 'history-message')).includes('not served securely'), 'an insecure page: ' +
-    await text(insecure, 'history-message'));
-  await runOnPage(insecure, { digits: 1000 });
-  equal(await insecure.getAttribute('#verdict', 'class'), 'verified', 'verdict on an insecure page');
-  await insecure.context().close();
+  // A storage that is full: the write of the history's access handle
+  // throws, or (as in Chromium) comes back short.
+  const fullStorages = [
+    ['a write that throws', 'FileSystemSyncAccessHandle.prototype.write = () => { ' +
+      'throw new DOMException("The quota has been exceeded.", "QuotaExceededError"); };'],
+    ['a short write', 'const write = FileSystemSyncAccessHandle.prototype.write; ' +
+      'FileSystemSyncAccessHandle.prototype.write = function (bytes, options) { ' +
+      'return write.call(this, bytes.subarray(0, 7), options); };'],
+  ];
+  for (const [how, script] of fullStorages) {
+    const full = await openPage('', { route: prepended(script) });
+    await runOnPage(full, { digits: 16000 });
+    check((await text(full, 'history-message')).includes('storage for this page is full'), `a full storage, ${how}: ` +
+      await text(full, 'history-message'));
+    equal(await storedHistory(full), '', `history in a full storage, ${how}`);
+    check(/^Benchmark value for Test browser is +[0-9.]+ +$/.test(await text(full, 'value')),
+      `the value line of a run whose history is full, ${how}: ${await text(full, 'value')}`);
+    await full.context().close();
+  }
 
   const hidden = await openPage();
   const setVisibility = (state) => hidden.evaluate((state) => {
@@ -587,6 +593,152 @@ test('a browser without WebAssembly, a Worker that dies, a full storage, an inse
   check(/^corvane: the computation ran only \d+ % of the measured/.test(await text(hidden, 'warning')),
     'a hidden tab: ' + await text(hidden, 'warning'));
   await hidden.context().close();
+});
+
+test('a Worker that cannot be loaded is said, naming the file and why', async () => {
+  const failures = [
+    // the file, how it fails, what the message names
+    // (Chromium runs a Worker's own script of most types, but not this one.)
+    ['worker.js', (route) => route.fulfill({ contentType: 'text/csv', body: 'postMessage(1);' }), 'text/csv'],
+    ['worker.js', (route) => route.abort('internetdisconnected'), 'the network failed'],
+    ['corvane_web.js', (route) => route.fulfill({ status: 404, body: 'gone' }), '404'],
+    ['corvane_web.js', (route) => route.fulfill({ contentType: 'text/plain', body: 'var corvaneModule;' }), 'text/plain'],
+    ['corvane_web.js', (route) => route.abort('internetdisconnected'), 'the network failed'],
+    ['worker_hooks.js', (route) => route.fulfill({ contentType: 'text/html', body: '<p>hi</p>' }), 'text/html'],
+  ];
+  for (const [file, fail, named] of failures) {
+    const page = await openPage('', { routes: [[`**/${file}`, fail]] });
+    const message = await text(page, 'unsupported');
+    check(message.startsWith('The engine could not be loaded: ') && message.includes(file) && message.includes(named),
+      `${file}, ${named}: ${message}`);
+    equal(await page.isDisabled('#start'), true, `start button when ${file} fails`);
+    await page.context().close();
+  }
+  // A computing Worker that cannot be loaded, once the page is open.
+  const page = await openPage();
+  await page.route('**/worker.js', (route) => route.fulfill({ contentType: 'text/csv', body: '' }));
+  await runOnPage(page, { digits: 1000 });
+  const message = await text(page, 'run-error');
+  check(message.startsWith('A computing Worker could not be loaded: ') && message.includes('worker.js') &&
+    message.includes('text/csv'), `a computing Worker not loaded: ${message}`);
+  equal(await page.isDisabled('#start'), false, 'start button after a Worker could not be loaded');
+  await page.context().close();
+});
+
+test('a browser that keeps no history for the page says so once, offers none, and computes', async () => {
+  const places = [
+    // how, the page's options, what the notice says
+    ['an insecure origin', { base: server.url.replace('127.0.0.1', 'corvane.test') }, 'not served securely'],
+    ['no Web Locks', { route: prepended('Object.defineProperty(WorkerNavigator.prototype, "locks", { get: () => undefined });') },
+      'no Web Locks'],
+    ['no access handle', { route: prepended('delete FileSystemFileHandle.prototype.createSyncAccessHandle;') },
+      'cannot write'],
+  ];
+  for (const [how, options, reason] of places) {
+    const page = await openPage('', options);
+    const notice = await text(page, 'history-none');
+    check(notice.includes('keeps no history in this browser') && notice.includes(reason), `${how}: ${notice}`);
+    for (const selector of ['#history-text', '#history-download', '#with-own'])
+      equal(await visible(page, selector), false, `${selector} with ${how}`);
+    await runOnPage(page, { digits: 16000 });
+    equal(await page.getAttribute('#verdict', 'class'), 'verified', `verdict with ${how}`);
+    check((await text(page, 'value')).startsWith('Benchmark value for '), `value with ${how}: ${await text(page, 'value')}`);
+    for (const id of ['run-error', 'history-message']) equal(await text(page, id), '', `${id} with ${how}`);
+    equal(await visible(page, '#history-none'), true, `the notice after a run with ${how}`);
+    await page.context().close();
+  }
+});
+
+test('a name that ends in a copies mark is refused, since the mark is no part of a name', async () => {
+  const page = await openPage();
+  const names = [
+    // name, refused
+    ['Desk [8 copies]', true],
+    ['Desk [12 copies]   ', true],
+    ['Desk [copies]', false],
+    ['Desk [8 copies] at home', false],
+    ['Desk [1 copy]', false],
+  ];
+  for (const [name, refused] of names) {
+    await page.fill('#environment', name);
+    await page.waitForFunction((refused) => document.getElementById('form-message').className === (refused ? 'error' : 'message'),
+      refused, { timeout: 5000 }).catch(() => {});
+    const message = await text(page, 'form-message');
+    equal(message.includes('is not part of a name'), refused, `the message for ${JSON.stringify(name)}: ${message}`);
+    equal(await page.getAttribute('#form-message', 'class'), refused ? 'error' : 'message', `the look for ${JSON.stringify(name)}`);
+  }
+  await page.fill('#environment', 'Desk [8 copies]');
+  await page.evaluate(() => { delete document.body.dataset.run; });
+  await page.click('#start');
+  await page.waitForFunction(() => !document.getElementById('start').disabled);
+  equal(await page.evaluate(() => document.body.dataset.run), undefined, 'a run under a marked name');
+  equal(await storedHistory(page), '', 'the history after a marked name');
+  await page.context().close();
+});
+
+test('progress shows the slowest copy all along, its time counted from its series\' start', async () => {
+  const page = await openPage();
+  // The page's rule, fed reports at chosen times: copy, denominator, done, pairs, time (ms); then what it draws.
+  const steps = [
+    [0, 5, 10, 100, 0, { share: 0, from: null }],  // copy 1 has told nothing yet
+    [1, 5, 5, 100, 300, { share: 0.025, from: 1 }],
+    [0, 5, 50, 100, 400, null],  // within the interval of the last drawing
+    [0, 239, 10, 100, 600, { share: 0.025, from: 1 }],  // copy 1 is behind, though copy 0 reported
+    [1, 5, 100, 100, 700, null],
+    [1, 239, 20, 100, 900, { share: 0.55, from: 0 }],
+  ];
+  const drawn = await page.evaluate(async (steps) => {
+    const { copiesProgress } = await import('./progress.js');
+    let time = 0;
+    const progress = copiesProgress(2, { denominators: [5, 239], statusInterval: 250 }, () => time);
+    return steps.map(([copy, denominator, done, pairs, at]) => {
+      time = at;
+      const report = { denominator, done, pairs, copy };
+      const shown = progress.report(copy, report);
+      return shown && { share: shown.share, from: shown.report ? shown.report.copy : null };
+    });
+  }, steps);
+  steps.forEach((step, k) => equal(JSON.stringify(drawn[k]), JSON.stringify(step[5]), `drawing after step ${k + 1}`));
+
+  // The Workers' reports: each series' time counts from its own start.
+  const reports = await openPage('', {
+    initScript: () => {
+      const Original = Worker;
+      globalThis.progressReports = [];
+      globalThis.Worker = class extends Original {
+        constructor(...args) {
+          super(...args);
+          const copy = globalThis.workers = (globalThis.workers || 0) + 1;
+          this.addEventListener('message', (event) => {
+            if (event.data.type === 'progress') globalThis.progressReports.push({ copy, ...event.data });
+          });
+        }
+      };
+    },
+  });
+  await runOnPage(reports, { digits: 16000, copies: 2 });
+  const told = await reports.evaluate(() => globalThis.progressReports);
+  for (const copy of new Set(told.map((r) => r.copy))) {
+    const own = told.filter((r) => r.copy === copy);
+    const last5 = own.filter((r) => r.denominator === 5).at(-1);
+    const first239 = own.find((r) => r.denominator === 239);
+    check(last5 && first239, `copy ${copy} told both series: ${JSON.stringify(own)}`);
+    equal(last5.done, last5.pairs, `copy ${copy}'s last report of arctg(1/5) is its end`);
+    check(first239.elapsed < last5.elapsed, `copy ${copy}: arctg(1/239) began at ${first239.elapsed} s, ` +
+      `after arctg(1/5)'s ${last5.elapsed} s: counted from the run's start`);
+  }
+  equal(await reports.evaluate(() => document.getElementById('progress').value), 1, 'the bar at the end');
+  await reports.context().close();
+});
+
+test('the page users get has no test hooks', async () => {
+  for (const file of readdirSync(productionFolder))
+    check(!readFileSync(join(productionFolder, file), 'latin1').includes('test-die-copy'), `${file} reads a test hook`);
+  const page = await openPage('?test-die-copy=1&test-change-copy=2:pi:1', { base: production.url });
+  await runOnPage(page, { digits: 1000, copies: 2 });
+  equal(await text(page, 'run-error'), '', 'the error of a run under test hooks');
+  equal(await page.getAttribute('#verdict', 'class'), 'verified', 'the verdict of a run under test hooks');
+  await page.context().close();
 });
 
 test('the page is laid out for a desktop and for a phone', async () => {
@@ -617,6 +769,7 @@ if (!executablePath) {
 }
 mkdirSync(artifacts, { recursive: true });
 server = await serve(folder);
+production = await serve(productionFolder);
 browser = await chromium.launch({
   executablePath,
   // corvane.test: the local server under a name that is no secure origin.
@@ -642,5 +795,6 @@ for (const { name, body } of cases) {
 }
 await browser.close();
 server.close();
+production.close();
 console.log(failures ? `${failures} of ${ran} failed` : `all ${ran} passed`);
 process.exit(failures ? 1 : 0);
