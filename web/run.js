@@ -7,8 +7,12 @@ import { visibilityWatch } from './browser_facts.js';
 import { copiesProgress } from './progress.js';
 import { CallFailed, NotLoaded, WorkerClient } from './worker_client.js';
 
+// A run ended by its Stop button.
+class Stopped extends Error {}
+
 // What the page says of a run that failed, by where the failure came from.
 export function runFailureText(error) {
+  if (error instanceof Stopped) return 'Stopped: every Worker of the run was ended, and nothing was recorded.';
   if (error instanceof NotLoaded) return 'A computing Worker could not be loaded: ' + error.message;
   if (error instanceof CallFailed) return `The page's helper failed at "${error.call}": ${error.message}`;
   const reason = error && error.message ? ` (${error.message})` : '';
@@ -32,7 +36,8 @@ function showOutcome(outcome) {
 // The page before a run: nothing of the last one is left to mistake for this one's.
 function begin() {
   document.body.dataset.run = 'running';
-  for (const id of ['run-error', 'history-message', 'progress-text']) show(id, '');
+  for (const id of ['history-message', 'progress-text']) show(id, '');
+  show('run-error', '', 'error');
   clearOutcome();
   $('pi-out').hidden = true;
   $('progress').value = 0;
@@ -43,6 +48,15 @@ export class Runner {
   constructor(page) {
     this.page = page;
     this.active = null;  // the copies of the run under way
+    this.stopped = null;  // rejects the run under way when Stop is pressed
+    $('stop').addEventListener('click', () => this.stop());
+  }
+
+  // Ends every Worker of the run at once; the run then records nothing.
+  stop() {
+    if (!this.stopped) return;
+    this.stopped(new Stopped());
+    for (const worker of this.active) worker.stop();
   }
 
   // The body's data-run is "running" during a run and "done" after it.
@@ -50,12 +64,16 @@ export class Runner {
     begin();
     const copies = [];
     this.active = copies;
+    const stop = new Promise((resolve, reject) => { this.stopped = reject; });
+    $('stop').hidden = false;
     try {
-      await this.compute(form, copies);
+      await Promise.race([this.compute(form, copies), stop]);
     } catch (error) {
       clearOutcome();
-      show('run-error', runFailureText(error));
+      show('run-error', runFailureText(error), error instanceof Stopped ? 'message' : 'error');
     } finally {
+      this.stopped = null;
+      $('stop').hidden = true;
       for (const worker of copies) worker.stop();
       this.active = null;
       show('progress-text', '');
@@ -86,6 +104,9 @@ export class Runner {
     show('progress-text', form.copies === 1 ? 'Calculating.' : `${form.copies} copies calculating at once.`);
     const visible = visibilityWatch();
     const results = await Promise.all(copies.map((worker) => worker.go()));
+    if (!this.stopped) return;  // stopped just now: nothing to record
+    this.stopped = null;  // the computation is over: too late to stop it
+    $('stop').hidden = true;
     $('progress').value = 1;
     const seconds = (Math.max(...results.map((r) => r.end)) - Math.min(...results.map((r) => r.start))) / 1000;
     await this.finish(form, results, seconds, visible());

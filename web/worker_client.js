@@ -109,6 +109,8 @@ export class WorkerClient {
   go() { return this.expect({ type: 'go' }); }
 
   stop() {
+    if (this.ended) return;
+    this.ended = true;
     this.worker.terminate();
     this.dieWith(new WorkerStopped('stopped'));
   }

@@ -731,6 +731,42 @@ test('progress shows the slowest copy all along, its time counted from its serie
   await reports.context().close();
 });
 
+test('Stop ends every Worker of a run at once, records nothing, and says so', async () => {
+  const page = await openPage('', {
+    initScript: () => {
+      const terminate = Worker.prototype.terminate;
+      globalThis.workersEnded = 0;
+      Worker.prototype.terminate = function () {
+        ++globalThis.workersEnded;
+        return terminate.call(this);
+      };
+    },
+  });
+  equal(await visible(page, '#stop'), false, 'Stop before a run');
+  await runOnPage(page, {
+    digits: 256000,
+    copies: 3,
+    during: async () => {
+      await page.waitForFunction(() => /arctg/.test(document.getElementById('progress-text').textContent), null,
+        { timeout: 60000 });
+      await page.click('#stop');
+      equal(await page.evaluate(() => globalThis.workersEnded), 3, 'Workers ended at the press of Stop');
+    },
+  });
+  check((await text(page, 'run-error')).startsWith('Stopped: every Worker of the run was ended'),
+    `after Stop: ${await text(page, 'run-error')}`);
+  equal(await page.evaluate(() => globalThis.workersEnded), 3, 'Workers ended by Stop');
+  equal(await visible(page, '#outcome'), false, 'the outcome after Stop');
+  equal(await visible(page, '#pi-out'), false, 'pi.out after Stop');
+  equal(await storedHistory(page), '', 'the history after Stop');
+  equal(await visible(page, '#stop'), false, 'Stop after a run');
+  // The helper goes on: the next run is whole.
+  await runOnPage(page, { digits: 1000 });
+  equal(await page.getAttribute('#verdict', 'class'), 'verified', 'the verdict of the run after Stop');
+  equal(await text(page, 'run-error'), '', 'the message of the run after Stop');
+  await page.context().close();
+});
+
 test('the page users get has no test hooks', async () => {
   for (const file of readdirSync(productionFolder))
     check(!readFileSync(join(productionFolder, file), 'latin1').includes('test-die-copy'), `${file} reads a test hook`);
