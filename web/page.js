@@ -61,7 +61,15 @@ async function open(helper) {
   $('start').disabled = false;
 }
 
+// After one visit the page's files are kept for offline use (sw.js, which
+// the build writes).  Where a browser refuses, the page needs the network
+// as before, and nothing else changes, so a refusal is not told.
+function keepOffline() {
+  if ('serviceWorker' in navigator && isSecureContext) navigator.serviceWorker.register('sw.js').catch(() => {});
+}
+
 async function start() {
+  keepOffline();
   const reason = unsupported();
   if (reason) return cannotStart(reason);
   try {

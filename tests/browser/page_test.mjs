@@ -10,9 +10,10 @@
 // Screenshots of the page (desktop and phone) are left in ARTIFACT_FOLDER.
 // The browser is CHROMIUM, or /usr/bin/chromium, or `chromium` on PATH.
 import { spawnSync } from 'node:child_process';
-import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { cpSync, existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { delimiter, join, resolve } from 'node:path';
+import { delimiter, dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { serve } from './serve.mjs';
 
 const [folder, hostProgram, artifacts, productionFolder] = process.argv.slice(2).map((a) => a && resolve(a));
@@ -28,6 +29,9 @@ function findChromium() {
     if (existsSync(join(dir, 'chromium'))) return join(dir, 'chromium');
   return null;
 }
+
+// The source tree, for the build's script of the service worker.
+const sources = resolve(dirname(fileURLToPath(import.meta.url)), '..', '..');
 
 const work = mkdtempSync(join(tmpdir(), 'corvane-page-'));
 process.on('exit', () => rmSync(work, { recursive: true, force: true }));
@@ -55,7 +59,9 @@ let browser, server, production;
 const pageErrors = [];
 
 async function openPage(query = '', options = {}) {
-  const context = await browser.newContext({ acceptDownloads: true, ...options.context });
+  // The service worker would answer the page's requests before any route:
+  // only the cases of offline use let it.
+  const context = await browser.newContext({ acceptDownloads: true, serviceWorkers: 'block', ...options.context });
   if (options.initScript) await context.addInitScript(options.initScript, options.initArg);
   if (options.route) await context.route('**/worker.js', options.route);
   for (const [pattern, handler] of options.routes || []) await context.route(pattern, handler);
@@ -84,7 +90,11 @@ async function runOnPage(page, { digits, copies = 1, name = 'Test browser', duri
   await page.click('#start');
   await page.waitForFunction(() => document.body.dataset.run === 'running');
   if (during) await during(page);
-  await page.waitForFunction(() => document.body.dataset.run === 'done', null, { timeout: 240000 });
+  await page.waitForFunction(() => document.body.dataset.run === 'done', null, { timeout: 240000 }).catch(async (error) => {
+    const state = await page.evaluate(() => ['progress-text', 'run-error', 'form-message']
+      .map((id) => `${id}: ${JSON.stringify(document.getElementById(id).textContent)}`).join(', '));
+    throw new Error(`${error.message} (${digits} digits, ${copies} copies; ${state})`);
+  });
 }
 
 async function downloaded(page, selector) {
@@ -764,6 +774,80 @@ test('Stop ends every Worker of a run at once, records nothing, and says so', as
   await runOnPage(page, { digits: 1000 });
   equal(await page.getAttribute('#verdict', 'class'), 'verified', 'the verdict of the run after Stop');
   equal(await text(page, 'run-error'), '', 'the message of the run after Stop');
+  await page.context().close();
+});
+
+// Waits until the page's service worker is in charge of its scope.
+const serviceWorkerActive = (page) => page.evaluate(async () => {
+  const registration = await navigator.serviceWorker.ready;
+  return registration.active.state;
+});
+
+test('after one visit the page loads and computes offline, and a new build takes over', async () => {
+  const served = mkdtempSync(join(work, 'served-'));
+  cpSync(productionFolder, served, { recursive: true });
+  const site = await serve(served);
+  try {
+    const page = await openPage('', { base: site.url, context: { serviceWorkers: 'allow' } });
+    await serviceWorkerActive(page);
+    const context = page.context();
+    await context.setOffline(true);
+    await page.reload();
+    await page.waitForFunction(() => !document.getElementById('start').disabled, null, { timeout: 30000 });
+    await runOnPage(page, { digits: 1000 });
+    equal(await page.getAttribute('#verdict', 'class'), 'verified', 'the verdict offline');
+    check(Buffer.compare(await downloaded(page, '#pi-out'), hostResultFile(1000)) === 0, 'pi.out offline');
+    await context.setOffline(false);
+
+    // A new build: one file changed, and the service worker the build writes for it.
+    const index = join(served, 'index.html');
+    writeFileSync(index, readFileSync(index, 'utf8').replace('</head>', '<meta name="build" content="new">\n</head>'));
+    const written = spawnSync('cmake', [`-DFOLDER=${served}`, `-DTEMPLATE=${join(sources, 'web', 'service_worker.js.in')}`,
+      '-P', join(sources, 'web', 'service_worker.cmake')], { encoding: 'utf8' });
+    equal(written.status, 0, `the service worker's build: ${written.stderr}`);
+    const isNew = (tab) => tab.evaluate(() => document.querySelector('meta[name="build"]') !== null);
+    // A visit finds the new service worker, which waits while a tab of the old build is open.
+    const found = await page.evaluate(async () => {
+      const registration = await navigator.serviceWorker.getRegistration();
+      await registration.update();
+      const worker = registration.installing || registration.waiting;
+      if (!worker) return 'none';
+      while (worker.state === 'installing') await new Promise((resolve) => worker.addEventListener('statechange', resolve, { once: true }));
+      return worker.state;
+    });
+    equal(found, 'installed', 'the new build\'s service worker');
+    let tab = page;
+    const until = Date.now() + 120000;
+    // The old build's tabs close; the next visit is the new build's.
+    while (!await isNew(tab)) {
+      check(Date.now() < until, 'the new build never took over');
+      await tab.close();
+      tab = await context.newPage();
+      await tab.goto(site.url);
+      await tab.waitForFunction(() => !document.getElementById('start').disabled, null, { timeout: 30000 });
+    }
+    const caches = await tab.evaluate(() => caches.keys());
+    equal(caches.length, 1, `caches after the new build took over ${JSON.stringify(caches)}`);
+    await context.close();
+  } finally {
+    site.close();
+  }
+});
+
+test('the page can be installed: a manifest with its icons', async () => {
+  const page = await openPage('', { base: production.url });
+  const address = await page.evaluate(() => document.querySelector('link[rel="manifest"]').href);
+  const manifest = await page.evaluate(async (address) => (await fetch(address)).json(), address);
+  for (const key of ['name', 'short_name', 'start_url', 'display']) check(manifest[key], `the manifest's ${key}`);
+  check(manifest.icons.some((icon) => icon.sizes === '512x512') && manifest.icons.some((icon) => icon.sizes === '192x192'),
+    'the manifest\'s icons');
+  for (const icon of manifest.icons) {
+    const size = await page.evaluate(async (src) => {
+      const image = await createImageBitmap(await (await fetch(src)).blob());
+      return `${image.width}x${image.height}`;
+    }, new URL(icon.src, address).href);
+    equal(size, icon.sizes, `the size of ${icon.src}`);
+  }
   await page.context().close();
 });
 
