@@ -24,7 +24,7 @@ const decoder = new TextDecoder();
 const now = () => performance.timeOrigin + performance.now();
 
 function fail(error) {
-  postMessage({ type: 'failed', message: String(error && error.message ? error.message : error), file: error.file });
+  postMessage({ type: 'failed', message: String(error && error.message ? error.message : error), file: error && error.file });
 }
 
 // The module's answer to the last call: a text of linear memory.
@@ -203,22 +203,26 @@ function compute() {
 const simdProbe = new Uint8Array([0, 0x61, 0x73, 0x6d, 1, 0, 0, 0, 1, 5, 1, 0x60, 0, 1, 0x7b, 3, 2, 1, 0,
   10, 8, 1, 6, 0, 0x41, 0, 0xfd, 0x0f, 0x0b]);
 
+// A failure to load, with the file that could not be loaded, so that the
+// page can find out why.
+function loadFailure(file, error) {
+  return Object.assign(new Error(String(error && error.message || error)), { file });
+}
+
 // The module of the SIMD lanes where the engine has WebAssembly SIMD, else
-// the one of the portable kernels; both compute the same words.
-// A failure to load names the file, so that the page can find out why.
+// the one of the portable kernels; both compute the same words.  The tests'
+// hooks first: none in the page users get (see worker_hooks.js).
 const loaded = (async () => {
   if (typeof WebAssembly !== 'object') throw new Error('this browser has no WebAssembly');
   const module = WebAssembly.validate(simdProbe) ? 'corvane_web' : 'corvane_web_portable';
-  const failed = (file) => (error) => { throw Object.assign(new Error(String(error && error.message || error)), { file }); };
-  // The tests' hooks first: none in the page users get (see worker_hooks.js).
   for (const file of ['worker_hooks.js', module + '.js']) {
     try {
       importScripts(file);
     } catch (error) {
-      failed(file)(error);
+      throw loadFailure(file, error);
     }
   }
-  engine = await corvaneModule({ onSeriesProgress }).catch(failed(module + '.wasm'));
+  engine = await corvaneModule({ onSeriesProgress }).catch((error) => { throw loadFailure(module + '.wasm', error); });
   facts = json(engine._corvane_page_facts());
 })();
 loaded.catch(() => {});  // said to the page by each message's answer

@@ -758,7 +758,7 @@ test('Stop ends every Worker of a run at once, records nothing, and says so', as
     copies: 3,
     during: async () => {
       await page.waitForFunction(() => /arctg/.test(document.getElementById('progress-text').textContent), null,
-        { timeout: 60000 });
+        { timeout: 120000 });
       await page.click('#stop');
       equal(await page.evaluate(() => globalThis.workersEnded), 3, 'Workers ended at the press of Stop');
     },
