@@ -112,6 +112,18 @@ const storedHistory = (page) => page.evaluate(async () => {
   }
 });
 
+// Stores `text` as the page's corvane.dat and loads the page again over it.
+async function storeHistory(page, text) {
+  await page.evaluate(async (text) => {
+    const root = await navigator.storage.getDirectory();
+    const writable = await (await root.getFileHandle('corvane.dat', { create: true })).createWritable();
+    await writable.write(text);
+    await writable.close();
+  }, text);
+  await page.reload();
+  await page.waitForFunction(() => !document.getElementById('start').disabled);
+}
+
 // ---- Checks
 
 function check(condition, message) {
@@ -393,14 +405,7 @@ test('the name is proposed from the browser, or copied from the history\'s last 
 
   // A history whose last line is a rate line: the name is the last one that is none.
   const page = await openPage();
-  await page.evaluate(async (text) => {
-    const root = await navigator.storage.getDirectory();
-    const writable = await (await root.getFileHandle('corvane.dat', { create: true })).createWritable();
-    await writable.write(text);
-    await writable.close();
-  }, 'Old box\nMy desk \u00e9\n' + 'My desk \u00e9 [4 copies]'.padEnd(49) + ' ' + '120555.7'.padStart(11) + '    \n');
-  await page.reload();
-  await page.waitForFunction(() => !document.getElementById('start').disabled);
+  await storeHistory(page, 'Old box\nMy desk \u00e9\n' + 'My desk \u00e9 [4 copies]'.padEnd(49) + ' ' + '120555.7'.padStart(11) + '    \n');
   equal(await page.inputValue('#environment'), 'My desk \u00e9', 'the name copied from the history');
   await page.context().close();
 });
@@ -536,14 +541,7 @@ test('downloads and the own comparison are of the history as stored at that mome
 test('a bidi or terminal control in a name stands as U+FFFD in the value line and the history', async () => {
   const controls = /[\u0000-\u0008\u000b-\u001f\u007f-\u009f\u202a-\u202e\u2066-\u2069]/g;
   const page = await openPage();
-  await page.evaluate(async (text) => {
-    const root = await navigator.storage.getDirectory();
-    const writable = await (await root.getFileHandle('corvane.dat', { create: true })).createWritable();
-    await writable.write(text);
-    await writable.close();
-  }, 'Old \u202dbox\u0085\n');
-  await page.reload();
-  await page.waitForFunction(() => !document.getElementById('start').disabled);
+  await storeHistory(page, 'Old \u202dbox\u0085\n');
   const name = 'Desk \u202eevil\u2067 live\u001b[2J';
   await runOnPage(page, { digits: 16000, name });
   const stored = await storedHistory(page);
