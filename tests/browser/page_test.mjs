@@ -236,7 +236,7 @@ test('a run of 16000 digits appends its history line, and corvane.dat downloads 
 });
 
 test('two tabs that finish at once each add their line', async () => {
-  const context = await browser.newContext();
+  const context = await browser.newContext({ serviceWorkers: 'block' });
   const tabs = [];
   for (let k = 0; k < 2; ++k) {
     const tab = await context.newPage();
@@ -505,7 +505,7 @@ test('an import is read in slices; one that cannot be read is said, and the last
 });
 
 test('downloads and the own comparison are of the history as stored at that moment', async () => {
-  const context = await browser.newContext({ acceptDownloads: true });
+  const context = await browser.newContext({ acceptDownloads: true, serviceWorkers: 'block' });
   const tabs = [];
   for (let k = 0; k < 2; ++k) {
     const tab = await context.newPage();
