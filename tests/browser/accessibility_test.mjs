@@ -6,6 +6,7 @@
 //
 //   node accessibility_test.mjs PAGE_FOLDER HOST_PROGRAM ARTIFACT_FOLDER
 //
+// PAGE_FOLDER is the page users get: these cases need no test hooks.
 // The browser is CHROMIUM, or chromium in /usr/bin or on PATH.
 import { mkdirSync, readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
@@ -32,7 +33,8 @@ const pageErrors = [];
 
 async function openPage({ screen = desktop, colorScheme = 'light', route, permissions } = {}) {
   const { name, ...context } = screen;
-  const browserContext = await browser.newContext({ ...context, colorScheme });
+  // The page's service worker would answer worker.js before the route.
+  const browserContext = await browser.newContext({ ...context, colorScheme, serviceWorkers: 'block' });
   browserContext.setDefaultTimeout(120000);
   if (permissions) await browserContext.grantPermissions(permissions);
   if (route) await browserContext.route('**/worker.js', route);

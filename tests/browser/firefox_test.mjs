@@ -6,6 +6,7 @@
 //
 //   node firefox_test.mjs PAGE_FOLDER HOST_PROGRAM ARTIFACT_FOLDER
 //
+// PAGE_FOLDER is the page users get: these cases need no test hooks.
 // The browser is FIREFOX, or firefox-esr or firefox in /usr/bin or on PATH.
 import { mkdirSync, readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
