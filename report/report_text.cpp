@@ -260,12 +260,26 @@ int table_columns(int terminal, const char* columns_variable) {
   return error == std::errc() && end == text.data() + text.size() && columns >= 1 && columns <= 10000 ? columns : 80;
 }
 
+const std::vector<std::string>& csv_columns() {
+  static const std::vector<std::string> columns{"environment", "copies", "runs", "best", "median", "last",
+                                                "spread", "relative", "per_copy", "vs_one_copy"};
+  return columns;
+}
+
+std::vector<std::string> csv_fields(const environment_row& row) {
+  return {terminal_text(row.name), std::to_string(row.copies), std::to_string(row.runs), row.best_field,
+          row.median_field, row.last_field, csv_figure(row.spread), csv_figure(row.relative),
+          csv_figure(row.per_copy), csv_figure(row.vs_one_copy)};
+}
+
 std::string csv_report(const std::vector<environment_row>& rows) {
-  std::string text = "environment,copies,runs,best,median,last,spread,relative,per_copy,vs_one_copy\r\n";
-  for (const environment_row& row : rows)
-    text += csv_field(terminal_text(row.name)) + ',' + std::to_string(row.copies) + ',' + std::to_string(row.runs) + ',' +
-            row.best_field + ',' + row.median_field + ',' + row.last_field + ',' + csv_figure(row.spread) + ',' +
-            csv_figure(row.relative) + ',' + csv_figure(row.per_copy) + ',' + csv_figure(row.vs_one_copy) + "\r\n";
+  const auto record = [](const std::vector<std::string>& fields) {
+    std::string line;
+    for (const std::string& field : fields) line += (line.empty() ? "" : ",") + csv_field(field);
+    return line + "\r\n";
+  };
+  std::string text = record(csv_columns());
+  for (const environment_row& row : rows) text += record(csv_fields(row));
   return text;
 }
 

@@ -46,6 +46,11 @@ std::string report_table(const std::vector<environment_row>& rows, int columns);
 int table_columns(int terminal, const char* columns_variable);
 
 std::string csv_report(const std::vector<environment_row>& rows);
+
+// The CSV's columns, and a row's fields under them (not yet quoted), for a
+// reader that takes the table as data.
+const std::vector<std::string>& csv_columns();
+std::vector<std::string> csv_fields(const environment_row& row);
 std::string markdown_report(const std::vector<environment_row>& rows);
 
 // A self-contained SVG: a panel for each kind on its own scale, one

@@ -22,6 +22,20 @@ std::unique_ptr<history_summary> summary;
 std::unique_ptr<result_line_reader> reader;  // of the history being added
 std::vector<std::string> files;
 
+// Fields as a JSON array of strings.
+std::string json_array(const std::vector<std::string>& fields) {
+  std::string json = "[";
+  for (const std::string& field : fields) json += (json.size() > 1 ? "," : "") + web::json_string(field);
+  return json + "]";
+}
+
+// The table as data: a row of the CSV's fields for each environment.
+std::string json_rows(const std::vector<environment_row>& rows) {
+  std::string json = "[";
+  for (const environment_row& row : rows) json += (json.size() > 1 ? "," : "") + json_array(csv_fields(row));
+  return json + "]";
+}
+
 void take(void* context, const result_line& line) { static_cast<history_summary*>(context)->add(line); }
 
 }  // namespace
@@ -50,8 +64,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE void corvane_report_finish_file() {
 }
 
 // The report of the histories added since corvane_report_begin: the table as
-// the console shows it in a pipe, the CSV and the SVG chart; or the line
-// for histories without a result.
+// the console shows it in a pipe, as data (its columns and rows) and as CSV
+// for the download, and the SVG chart; or the line for histories without a
+// result.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* corvane_report_end() {
   if (!summary) corvane_report_begin();
   web::reply answer;
@@ -60,7 +75,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* corvane_report_end() {
     answer.text("none", no_results_line(files));
   } else {
     const std::vector<environment_row> rows = summary->rows();
-    answer.text("table", report_table(rows, 0)).text("csv", csv_report(rows)).text("chart", svg_chart(rows));
+    answer.text("table", report_table(rows, 0))
+        .raw("columns", json_array(csv_columns()))
+        .raw("rows", json_rows(rows))
+        .text("csv", csv_report(rows))
+        .text("chart", svg_chart(rows));
   }
   summary.reset();
   return answer.hand_over();

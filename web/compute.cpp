@@ -1,6 +1,7 @@
 // The entry points of a computing Worker: one copy's whole computation, as
 // a plain run does it, with the series' progress handed to the script.
 #include <cstdint>
+#include <iterator>
 #include <string>
 
 #include <emscripten/emscripten.h>
@@ -9,6 +10,7 @@
 #include "engine/words.hpp"
 #include "rules/run_script.hpp"
 #include "verify/result_blocks.hpp"
+#include "web/compared_values.hpp"
 #include "web/reply.hpp"
 
 namespace {
@@ -75,12 +77,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* corvane_result_file(std::int32_t acc
                                  digit_block(pi_block_prefix, numbers.r5.data(), counts.result_words));
 }
 
-// Word 0 of a value of the last computation, which is numbered from 1:
-// 0 arctan(1/5), 1 arctan(1/239), 2 π.
+// Word 0 of a value of the last computation, which is numbered from 1, in
+// the order of web::compared_values: 0 arctan(1/5), 1 arctan(1/239), 2 π.
 extern "C" EMSCRIPTEN_KEEPALIVE const word* corvane_words(int value) {
-  switch (value) {
-    case 0: return arctan5.data();
-    case 1: return numbers.r239.data();
-    default: return numbers.r5.data();
-  }
+  const word* const values[] = {arctan5.data(), numbers.r239.data(), numbers.r5.data()};
+  static_assert(std::size(values) == corvane::web::compared_values.size());
+  return values[value];
 }

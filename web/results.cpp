@@ -2,6 +2,7 @@
 // as the console reads it, the copies' cross-check, the duration, value and
 // verdict of a run, and the line it appends to the history, all by the
 // program's own rules and texts.
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -12,6 +13,7 @@
 #include "engine/words.hpp"
 #include "history/appended_line.hpp"
 #include "history/history_name.hpp"
+#include "history/line_layout.hpp"
 #include "history/value_texts.hpp"
 #include "report/environment_name.hpp"
 #include "rules/copy_rules.hpp"
@@ -23,7 +25,9 @@
 #include "text/free_form.hpp"
 #include "text/message_line.hpp"
 #include "text/general_real_field.hpp"
+#include "text/terminal_text.hpp"
 #include "verify/verification.hpp"
+#include "web/compared_values.hpp"
 #include "web/reply.hpp"
 
 namespace {
@@ -31,6 +35,12 @@ namespace {
 using namespace corvane;
 
 std::string_view bytes_of(const char* data, std::uint32_t size) { return {data, size}; }
+
+// The most copies the page starts when the browser says it has fewer
+// processors: each is a Worker with a module instance of its own, and a
+// phone holds about so many.
+constexpr std::int32_t page_copies_limit = 64;
+static_assert(page_copies_limit <= max_copies);
 
 // The duration as the clock of a plain run keeps it.
 float binary32_seconds(double seconds) { return static_cast<float>(seconds); }
@@ -41,7 +51,32 @@ history_name name_of(std::string_view history) {
   return scanner.name();
 }
 
+// The name of a run's result line as the value line shows it.
+std::string shown_name(const char* name, std::int32_t copies) {
+  const history_name environment = name_of(std::string(name) + "\n");
+  return terminal_text(display_name(copies == 1 ? environment : rate_name(environment, copies)));
+}
+
 }  // namespace
+
+// What the page takes from the program rather than knowing it twice: how
+// often a status line is redrawn, the name field's width, the most copies,
+// the values a copy hands over in their order, and the series' denominators.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* corvane_page_facts() {
+  std::string values = "[";
+  for (const char* value : web::compared_values) values += (values.size() > 1 ? "," : "") + web::json_string(value);
+  std::string denominators = "[";
+  for (const series_scene& scene : series_scenes)
+    denominators += (denominators.size() > 1 ? "," : "") + std::to_string(scene.arctan.denominator);
+  return web::reply()
+      .number("statusInterval", static_cast<double>(status_line_interval.count()))
+      .number("nameWidth", static_cast<double>(name_width))
+      .number("copiesLimit", page_copies_limit)
+      .number("maxCopies", max_copies)
+      .raw("values", values + "]")
+      .raw("denominators", denominators + "]")
+      .hand_over();
+}
 
 // The count typed in the page, read as the console reads it; a comma or a
 // slash before any digit keeps `previous`, the count read before (none
@@ -67,22 +102,21 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* corvane_count(const char* typed, std
 // 1's.  `words` holds the copies one after another, each its three values
 // of n + 1 words (word 0 unused).
 extern "C" EMSCRIPTEN_KEEPALIVE const char* corvane_cross_check(const word* words, std::int32_t copies, std::int32_t n) {
-  const char* names[] = {"arctg(1/5)", "arctg(1/239)", "pi"};
   const auto value = [&](std::int32_t copy, int v) { return words + (static_cast<std::size_t>(copy) * 3 + v) * (n + 1); };
   for (int v = 0; v < 3; ++v)
     for (std::int32_t k = 1; k < copies; ++k)
       if (const std::int32_t at = first_difference(value(0, v), value(k, v), n))
-        return web::reply().flag("agree", false).text("message", copy_difference_text(k + 1, names[v], at)).hand_over();
+        return web::reply().flag("agree", false).text("message", copy_difference_text(k + 1, web::compared_values[v], at)).hand_over();
   return web::reply().flag("agree", true).hand_over();
 }
 
 // What a finished run shows: the duration record, the verdict on pi.out,
-// and the benchmark value (the rate of `copies`) when the run was long
-// enough.  `visible` is the share of the run during which the page was
+// and the benchmark value (the rate of `copies`) under `name` when the run
+// was long enough, whether or not the history keeps it.  `visible` is the share of the run during which the page was
 // shown; a hidden page is slowed by the browser, which the warning says.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* corvane_outcome(std::int32_t accepted_digits, std::int32_t copies,
-                                                           double seconds, double visible, const char* result_file,
-                                                           std::uint32_t result_size) {
+                                                           double seconds, double visible, const char* name,
+                                                           const char* result_file, std::uint32_t result_size) {
   const float duration = binary32_seconds(seconds);
   const verdict v = verify_result_file(bytes_of(result_file, result_size), accepted_digits);
   web::reply answer;
@@ -94,7 +128,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* corvane_outcome(std::int32_t accepte
   const bool due = history_due(duration);
   answer.flag("due", due);
   if (!due) answer.text("notice", short_run_notice());
-  else answer.text("value", general_real_field(benchmark_value(accepted_digits, duration, copies), value_field));
+  else answer.text("valueLine", benchmark_line(shown_name(name, copies), benchmark_value(accepted_digits, duration, copies)));
   if (visible < 1.0) answer.text("warning", message_line(disturbed_clock_text(visible, duration)));
   return answer.hand_over();
 }
@@ -123,7 +157,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* corvane_history_append(const char* h
   append(encoded_line(entry_name, history_entry(value)));
   return web::reply()
       .text("appended", appended)
-      .text("benchmarkLine", benchmark_line(display_name(entry_name), value))
+      .text("benchmarkLine", benchmark_line(terminal_text(display_name(entry_name)), value))
       .hand_over();
 }
 
@@ -133,10 +167,36 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* corvane_history_name(const char* his
   return web::hand_over(display_name(name_of(bytes_of(history, history_size))));
 }
 
+// The history as the page shows it: each line as the report shows a name,
+// so that a bidi control or a terminal control in one stands as U+FFFD and
+// reorders nothing after it.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* corvane_history_view(const char* history, std::uint32_t history_size) {
+  const std::string_view text = bytes_of(history, history_size);
+  std::string shown;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = std::min(text.find('\n', at), text.size());
+    std::string_view line = text.substr(at, end - at);
+    if (line.ends_with('\r')) line.remove_suffix(1);  // a CR LF line end is a line end, not a control
+    shown += terminal_text(line);
+    if (end < text.size()) shown += '\n';
+    at = end + 1;
+  }
+  return web::hand_over(shown);
+}
+
 // The name as the history will hold it: its first 50 bytes of UTF-8, cut
-// between characters, without trailing blanks.
+// between characters, without trailing blanks; and whether it ends in the
+// marker " [N copies]" of a rate line, which no name may: the history would
+// read it back as a rate line of another name.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* corvane_kept_name(const char* name) {
-  return web::hand_over(display_name(name_of(std::string(name) + "\n")));
+  const history_name kept = name_of(std::string(name) + "\n");
+  // The marker is ASCII, so each byte as a unit finds it in any name.
+  const std::string_view typed = name;
+  const std::u16string units(typed.begin(), typed.end());
+  return web::reply()
+      .text("kept", display_name(kept))
+      .flag("rateMarker", without_rate_marker(units).has_value())
+      .hand_over();
 }
 
 // A name for this browser's environment, cut to 50 characters by the rules

@@ -6,11 +6,14 @@
 // private file system.  Nothing is shared between Workers.
 //
 // Messages from the page:
-//   {type: 'prepare', digits, workingWords, copy, testChange, testDie}  ->  {type: 'prepared'}
+//   {type: 'prepare', digits, workingWords, copy, hooks}  ->  {type: 'prepared'}
 //   {type: 'go'}  ->  {type: 'progress', denominator, done, pairs, elapsed}...,
 //                     {type: 'done', start, end, words, resultFile}
 //   {type: 'call', id, name, args}  ->  {type: 'reply', id, result} or {type: 'reply', id, error, errorName}
-// and, at any time, {type: 'failed', message} when this Worker cannot go on.
+// and, at any time, {type: 'failed', message, file} when this Worker cannot
+// go on (`file`: the one of its files that could not be loaded, if any).
+// A series' elapsed time counts from that series' start, as the console's
+// status line counts it.
 'use strict';
 
 let engine = null;
@@ -21,7 +24,7 @@ const decoder = new TextDecoder();
 const now = () => performance.timeOrigin + performance.now();
 
 function fail(error) {
-  postMessage({ type: 'failed', message: String(error && error.message ? error.message : error) });
+  postMessage({ type: 'failed', message: String(error && error.message ? error.message : error), file: error && error.file });
 }
 
 // The module's answer to the last call: a text of linear memory.
@@ -63,16 +66,25 @@ function withBytes(values, use) {
 
 const historyName = 'corvane.dat';
 
+// Why this browser keeps no corvane.dat for the page, or null when it does.
+function noHistoryReason() {
+  if (!self.isSecureContext)
+    return 'the page is not served securely (https:// or localhost), and a browser keeps no files for such a page';
+  if (!navigator.locks) return 'this browser has no Web Locks, which keep two tabs from writing at once';
+  if (!navigator.storage || !navigator.storage.getDirectory)
+    return 'this browser keeps no private files for a page';
+  if (typeof FileSystemFileHandle !== 'function' || !FileSystemFileHandle.prototype.createSyncAccessHandle)
+    return 'this browser cannot write a page\'s private file from a Worker';
+  return null;
+}
+
 // Calls `use` with the history's access handle, which only one Worker of
 // the origin may hold at a time: under the Web Lock of the history, as the
 // native program holds its file lock, so that two tabs that finish at once
 // each add their line.
 async function withHistory(use) {
-  if (!self.isSecureContext)
-    throw new Error('the page is not served securely (https:// or localhost), and the browser keeps no files ' +
-      'for such a page; runs and comparing still work');
-  if (!navigator.locks || !navigator.storage || !navigator.storage.getDirectory)
-    throw new Error('this browser keeps no private files for a page, or has no Web Locks');
+  const reason = noHistoryReason();
+  if (reason) throw new Error(reason);
   const root = await navigator.storage.getDirectory();
   const file = await root.getFileHandle(historyName, { create: true });
   return navigator.locks.request(historyName, async () => {
@@ -94,8 +106,8 @@ function readAll(handle) {
 function historyFailure(error) {
   const full = error && error.name === 'QuotaExceededError';
   const failure = new Error(full
-    ? 'The browser\'s storage for this page is full, so this run\'s line was not added to corvane.dat ' +
-      '(the history is unchanged). Download corvane.dat to keep it, or free some storage.'
+    ? 'The browser\'s storage for this page is full (' + error.message + '), so this run\'s line was not added ' +
+      'to corvane.dat (the history is unchanged). Download corvane.dat to keep it, or free some storage.'
     : 'corvane.dat could not be kept in this browser (the history is unchanged): ' + (error && error.message));
   failure.name = full ? 'QuotaExceededError' : 'HistoryError';
   return failure;
@@ -103,6 +115,8 @@ function historyFailure(error) {
 
 const calls = {
   kernels: () => engine.UTF8ToString(engine._corvane_kernel_name()),
+  pageFacts: () => facts,
+  noHistoryReason,
   readHistory: () => withHistory(readAll).catch((error) => { throw historyFailure(error); }),
   // Appends a run's lines; a write that fails is cut back to what the file held.
   appendHistory: (name, digits, copies, seconds, hold) => withHistory(async (handle) => {
@@ -111,7 +125,10 @@ const calls = {
     if (hold) await new Promise((resolve) => setTimeout(resolve, hold));
     try {
       const bytes = encoder.encode(added.appended);
-      if (handle.write(bytes, { at: before.length }) !== bytes.length) throw new Error('a short write');
+      // A full storage in Chromium: the write comes back short rather than throwing.
+      const written = handle.write(bytes, { at: before.length });
+      if (written !== bytes.length)
+        throw new DOMException(`only ${written} of ${bytes.length} bytes were written`, 'QuotaExceededError');
       handle.flush();
     } catch (error) {
       handle.truncate(before.length);
@@ -125,7 +142,7 @@ const calls = {
     answer(engine._corvane_progress_text(denominator, done, pairs, elapsed)),
   environmentName: (system, browser, threads, memory) =>
     withBytes([system, browser, threads, memory], (...a) => answer(engine._corvane_environment_name(...a))),
-  keptName: (name) => withBytes([name], (p) => answer(engine._corvane_kept_name(p))),
+  keptName: (name) => withBytes([name], (p) => json(engine._corvane_kept_name(p))),
   historyName: (history) => withBytes([history], (...a) => answer(engine._corvane_history_name(...a))),
   // The copies' words, each copy's three values one after another.
   crossCheck: (copies, n) => {
@@ -139,54 +156,45 @@ const calls = {
       engine._free(pointer);
     }
   },
-  outcome: (digits, copies, seconds, visible, resultFile) =>
-    withBytes([digits, copies, seconds, visible, encoder.encode(resultFile)], (...a) => json(engine._corvane_outcome(...a))),
-  // Histories as {name, bytes}, in the order given, fed a block at a time.
-  report: (files) => {
-    const block = 1 << 20;
-    const pointer = engine._malloc(block);
-    if (!pointer) throw new Error('out of memory');
-    try {
-      engine._corvane_report_begin();
-      for (const file of files) {
-        withBytes([file.name], (name) => engine._corvane_report_add(name));
-        for (let at = 0; at < file.bytes.length; at += block) {
-          const part = file.bytes.subarray(at, at + block);
-          engine.HEAPU8.set(part, pointer);
-          engine._corvane_report_feed(pointer, part.length);
-        }
-        engine._corvane_report_finish_file();
-      }
-      return json(engine._corvane_report_end());
-    } finally {
-      engine._free(pointer);
-    }
-  },
+  outcome: (digits, copies, seconds, visible, name, resultFile) =>
+    withBytes([digits, copies, seconds, visible, name, encoder.encode(resultFile)],
+      (...a) => json(engine._corvane_outcome(...a))),
+  historyView: (history) => withBytes([history], (...a) => answer(engine._corvane_history_view(...a))),
+  // The report of histories fed to it one after another, each in slices,
+  // so that no history needs room of its size.
+  reportBegin: () => engine._corvane_report_begin(),
+  reportAdd: (name) => withBytes([name], (pointer) => engine._corvane_report_add(pointer)),
+  reportFeed: (bytes) => withBytes([bytes], (pointer, size) => engine._corvane_report_feed(pointer, size)),
+  reportFinishFile: () => engine._corvane_report_finish_file(),
+  reportEnd: () => json(engine._corvane_report_end()),
 };
 
-// The series' progress, told to the page at most four times a second.
+// The series' progress, told to the page at most every status interval
+// and at each series' end; its time counts from the series' start.
+let facts = null;  // the program's facts the page takes too
 let nextProgress = 0;
+let series = { denominator: 0, start: 0 };
 let computeStart = 0;
 function onSeriesProgress(denominator, done, pairs) {
   const t = now();
+  if (denominator !== series.denominator) series = { denominator, start: t };
   if (t < nextProgress && done < pairs) return;
-  nextProgress = t + 250;
-  postMessage({ type: 'progress', denominator, done, pairs, elapsed: (t - computeStart) / 1000 });
+  nextProgress = t + facts.statusInterval;
+  postMessage({ type: 'progress', denominator, done, pairs, elapsed: (t - series.start) / 1000 });
 }
 
 function compute() {
-  const { digits, workingWords: n, copy, testChange, testDie } = job;
-  if (testDie === copy) setTimeout(() => { throw new Error('test: copy ' + copy + ' dies'); }, 0);
-  if (testDie === copy) return;
+  const { digits, workingWords: n, copy } = job;
+  if (self.testHooks && !self.testHooks.beforeCompute(job)) return;
   computeStart = now();
+  series = { denominator: 0, start: computeStart };
   engine._corvane_compute(digits);
   const end = now();
-  const words = [0, 1, 2].map((value) => {
+  const words = facts.values.map((name, value) => {
     const first = engine._corvane_words(value) / 4;
     return engine.HEAP32.slice(first, first + n + 1);
   });
-  // For the tests: a word changed in one copy, as a faulty core would.
-  if (testChange && testChange.copy === copy) words[testChange.value][testChange.word] ^= 1;
+  if (self.testHooks) self.testHooks.afterCompute(job, words);
   const resultFile = copy === 1 ? answer(engine._corvane_result_file(digits)) : null;
   postMessage({ type: 'done', start: computeStart, end, words, resultFile }, words.map((w) => w.buffer));
 }
@@ -195,13 +203,29 @@ function compute() {
 const simdProbe = new Uint8Array([0, 0x61, 0x73, 0x6d, 1, 0, 0, 0, 1, 5, 1, 0x60, 0, 1, 0x7b, 3, 2, 1, 0,
   10, 8, 1, 6, 0, 0x41, 0, 0xfd, 0x0f, 0x0b]);
 
+// A failure to load, with the file that could not be loaded, so that the
+// page can find out why.
+function loadFailure(file, error) {
+  return Object.assign(new Error(String(error && error.message || error)), { file });
+}
+
 // The module of the SIMD lanes where the engine has WebAssembly SIMD, else
-// the one of the portable kernels; both compute the same words.
+// the one of the portable kernels; both compute the same words.  The tests'
+// hooks first: none in the page users get (see worker_hooks.js).
 const loaded = (async () => {
   if (typeof WebAssembly !== 'object') throw new Error('this browser has no WebAssembly');
-  importScripts(WebAssembly.validate(simdProbe) ? 'corvane_web.js' : 'corvane_web_portable.js');
-  engine = await corvaneModule({ onSeriesProgress });
+  const module = WebAssembly.validate(simdProbe) ? 'corvane_web' : 'corvane_web_portable';
+  for (const file of ['worker_hooks.js', module + '.js']) {
+    try {
+      importScripts(file);
+    } catch (error) {
+      throw loadFailure(file, error);
+    }
+  }
+  engine = await corvaneModule({ onSeriesProgress }).catch((error) => { throw loadFailure(module + '.wasm', error); });
+  facts = json(engine._corvane_page_facts());
 })();
+loaded.catch(() => {});  // said to the page by each message's answer
 
 onmessage = async (event) => {
   const message = event.data;

@@ -6,6 +6,7 @@
 //
 //   node accessibility_test.mjs PAGE_FOLDER HOST_PROGRAM ARTIFACT_FOLDER
 //
+// PAGE_FOLDER is the page users get: these cases need no test hooks.
 // The browser is CHROMIUM, or chromium in /usr/bin or on PATH.
 import { mkdirSync, readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
@@ -32,7 +33,8 @@ const pageErrors = [];
 
 async function openPage({ screen = desktop, colorScheme = 'light', route, permissions } = {}) {
   const { name, ...context } = screen;
-  const browserContext = await browser.newContext({ ...context, colorScheme });
+  // The page's service worker would answer worker.js before the route.
+  const browserContext = await browser.newContext({ ...context, colorScheme, serviceWorkers: 'block' });
   browserContext.setDefaultTimeout(120000);
   if (permissions) await browserContext.grantPermissions(permissions);
   if (route) await browserContext.route('**/worker.js', route);
@@ -219,12 +221,12 @@ test('after Start the focus stays on a control, and the outcome alone is announc
   await page.focus('#start');
   await page.keyboard.press('Enter');
   await running(page);
-  check(await focused(), 'during the run the focus is on no control');
+  equal(await focused(), 'stop', 'the control with the focus during the run');
   check(await page.evaluate(() => !document.getElementById('progress-text')
     .closest('[aria-live], [role="status"], [role="alert"], [role="log"]')), 'the progress is in a live region');
   await release(page);
   await done(page);
-  check(await focused(), 'after the run the focus is on no control');
+  equal(await focused(), 'start', 'the control with the focus after the run');
   const announced = await page.evaluate(() => window.announced);
   equal(announced.length, 1, `announcements ${JSON.stringify(announced)}`);
   check(announced[0].polite, `the outcome is announced by ${announced[0].id}, no polite region`);
@@ -236,6 +238,19 @@ test('after Start the focus stays on a control, and the outcome alone is announc
   await started(page);
   await done(page);
   await page.context().close();
+
+  // Stop from the keyboard ends the run with the focus on Start again.
+  const stopped = await openPage({ route: holdResults });
+  await fillForm(stopped, { digits: 1000 });
+  await stopped.focus('#start');
+  await stopped.keyboard.press('Enter');
+  await running(stopped);
+  equal(await stopped.evaluate(() => document.activeElement.id), 'stop', 'the focus during the run to be stopped');
+  await stopped.keyboard.press('Enter');
+  await done(stopped);
+  equal(await stopped.evaluate(() => document.activeElement.id), 'start', 'the focus after Stop');
+  check((await text(stopped, 'run-error')).startsWith('Stopped'), `after Stop: ${await text(stopped, 'run-error')}`);
+  await stopped.context().close();
 
   // A tap on Start puts the focus into no field, which would open a phone's keyboard.
   const phone = await openPage({ screen: phones[0], route: holdResults });

@@ -6,6 +6,7 @@
 //
 //   node firefox_test.mjs PAGE_FOLDER HOST_PROGRAM ARTIFACT_FOLDER
 //
+// PAGE_FOLDER is the page users get: these cases need no test hooks.
 // The browser is FIREFOX, or firefox-esr or firefox in /usr/bin or on PATH.
 import { mkdirSync, readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
@@ -67,10 +68,23 @@ async function runOnPage(page, options) {
   await runEnded(page);
 }
 
-// The bytes a link downloads.
+// The bytes a link downloads.  A link whose file is made at the click (the
+// history's, as the storage holds it then) hands it to another link that
+// the page clicks in turn: that click is kept from saving a file, and the
+// blob it points at is read.
 async function downloaded(page, selector) {
   const bytes = await page.$eval(selector, async (link) => {
-    const buffer = new Uint8Array(await (await fetch(link.href)).arrayBuffer());
+    const href = link.href.startsWith('blob:') ? link.href : await new Promise((resolve) => {
+      const made = (event) => {
+        if (event.target === link || !event.target.matches('a[download]')) return;
+        event.preventDefault();
+        document.removeEventListener('click', made, true);
+        resolve(event.target.href);
+      };
+      document.addEventListener('click', made, true);
+      link.click();
+    });
+    const buffer = new Uint8Array(await (await fetch(href)).arrayBuffer());
     let binary = '';
     for (const byte of buffer) binary += String.fromCharCode(byte);
     return btoa(binary);

@@ -3,34 +3,44 @@
 // would.  The native program is the oracle: pi.out byte for byte, the digit
 // count's messages, and the report of the same histories.
 //
-//   node page_test.mjs PAGE_FOLDER HOST_PROGRAM ARTIFACT_FOLDER
+//   node page_test.mjs TEST_PAGE_FOLDER HOST_PROGRAM ARTIFACT_FOLDER PAGE_FOLDER
 //
+// TEST_PAGE_FOLDER is the page's test build, whose address sets its test
+// hooks; PAGE_FOLDER the page users get, which must have none.
 // Screenshots of the page (desktop and phone) are left in ARTIFACT_FOLDER.
 // The browser is CHROMIUM, or /usr/bin/chromium, or `chromium` on PATH.
-import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
-import { join, resolve } from 'node:path';
+import { spawnSync } from 'node:child_process';
+import { cpSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { serve } from './serve.mjs';
 import { check, checkValueField, equal, findBrowser, nativeProgram, parseCsv, runCases,
   workFolder } from './support.mjs';
 
-const [folder, hostProgram, artifacts] = process.argv.slice(2).map((a) => a && resolve(a));
-if (!artifacts) {
-  console.error('usage: node page_test.mjs PAGE_FOLDER HOST_PROGRAM ARTIFACT_FOLDER');
+const [folder, hostProgram, artifacts, productionFolder] = process.argv.slice(2).map((a) => a && resolve(a));
+if (!productionFolder) {
+  console.error('usage: node page_test.mjs TEST_PAGE_FOLDER HOST_PROGRAM ARTIFACT_FOLDER PAGE_FOLDER');
   process.exit(2);
 }
+
+// The source tree, for the build's script of the service worker.
+const sources = resolve(dirname(fileURLToPath(import.meta.url)), '..', '..');
 
 const work = workFolder('corvane-page-');
 const { host, resultFile: hostResultFile } = nativeProgram(hostProgram, work);
 
 // ---- The page
 
-let browser, server;
+let browser, server, production;
 const pageErrors = [];
 
 async function openPage(query = '', options = {}) {
-  const context = await browser.newContext({ acceptDownloads: true, ...options.context });
+  // The service worker would answer the page's requests before any route:
+  // only the cases of offline use let it.
+  const context = await browser.newContext({ acceptDownloads: true, serviceWorkers: 'block', ...options.context });
   if (options.initScript) await context.addInitScript(options.initScript, options.initArg);
   if (options.route) await context.route('**/worker.js', options.route);
+  for (const [pattern, handler] of options.routes || []) await context.route(pattern, handler);
   const page = await context.newPage();
   page.on('pageerror', (error) => pageErrors.push(error.message));
   await page.goto((options.base || server.url) + query);
@@ -38,6 +48,12 @@ async function openPage(query = '', options = {}) {
     !document.getElementById('unsupported').hidden);
   return page;
 }
+
+// A route of worker.js that runs `script` in the Worker before its own.
+const prepended = (script) => async (route) => {
+  const body = await (await route.fetch()).text();
+  route.fulfill({ contentType: 'text/javascript', body: script + '\n' + body });
+};
 
 const text = (page, id) => page.evaluate((id) => document.getElementById(id).textContent, id);
 
@@ -50,7 +66,11 @@ async function runOnPage(page, { digits, copies = 1, name = 'Test browser', duri
   await page.click('#start');
   await page.waitForFunction(() => document.body.dataset.run === 'running');
   if (during) await during(page);
-  await page.waitForFunction(() => document.body.dataset.run === 'done', null, { timeout: 240000 });
+  await page.waitForFunction(() => document.body.dataset.run === 'done', null, { timeout: 240000 }).catch(async (error) => {
+    const state = await page.evaluate(() => ['progress-text', 'run-error', 'form-message']
+      .map((id) => `${id}: ${JSON.stringify(document.getElementById(id).textContent)}`).join(', '));
+    throw new Error(`${error.message} (${digits} digits, ${copies} copies; ${state})`);
+  });
 }
 
 async function downloaded(page, selector) {
@@ -67,6 +87,18 @@ const storedHistory = (page) => page.evaluate(async () => {
     return null;
   }
 });
+
+// Stores `text` as the page's corvane.dat and loads the page again over it.
+async function storeHistory(page, text) {
+  await page.evaluate(async (text) => {
+    const root = await navigator.storage.getDirectory();
+    const writable = await (await root.getFileHandle('corvane.dat', { create: true })).createWritable();
+    await writable.write(text);
+    await writable.close();
+  }, text);
+  await page.reload();
+  await page.waitForFunction(() => !document.getElementById('start').disabled);
+}
 
 // ---- The cases
 
@@ -135,7 +167,7 @@ test('a run of 16000 digits appends its history line, and corvane.dat downloads 
 });
 
 test('two tabs that finish at once each add their line', async () => {
-  const context = await browser.newContext();
+  const context = await browser.newContext({ serviceWorkers: 'block' });
   const tabs = [];
   for (let k = 0; k < 2; ++k) {
     const tab = await context.newPage();
@@ -175,6 +207,63 @@ test('copies agree and record a rate line; a word changed in one copy fails the 
     check(!await storedHistory(faulty), `history after ${change}`);
     await faulty.context().close();
   }
+});
+
+// Counts the Workers the page starts, in globalThis.workersStarted.
+function countWorkers() {
+  const Original = Worker;
+  globalThis.workersStarted = 0;
+  globalThis.Worker = class extends Original {
+    constructor(...args) {
+      super(...args);
+      ++globalThis.workersStarted;
+    }
+  };
+}
+
+const visible = (page, selector) => page.isVisible(selector);
+
+test('one press is one run, and no earlier result shows during a run or after a failed one', async () => {
+  const page = await openPage('?test-die-copy=2', { initScript: countWorkers });
+  // The first view: no outcome, not even its labels.
+  equal(await visible(page, '#outcome'), false, 'the outcome on the first view');
+  equal(await visible(page, 'text=Benchmark value'), false, 'the value\'s label on the first view');
+  const helpers = await page.evaluate(() => globalThis.workersStarted);
+  await page.fill('#digits', '1000');
+  await page.fill('#copies', '1');
+  const presses = [
+    // how the button is pressed twice
+    ['two clicks in one task', () => page.evaluate(() => {
+      const start = document.getElementById('start');
+      start.click();
+      start.click();
+    })],
+    ['a double click', () => page.dblclick('#start')],
+  ];
+  let runs = 0;
+  for (const [how, press] of presses) {
+    await page.evaluate(() => { delete document.body.dataset.run; });
+    await press();
+    await page.waitForFunction(() => document.body.dataset.run === 'done', null, { timeout: 240000 });
+    ++runs;
+    equal(await page.evaluate(() => globalThis.workersStarted), helpers + runs, `Workers started after ${how}`);
+    equal(await page.getAttribute('#verdict', 'class'), 'verified', `verdict after ${how}`);
+    equal(await visible(page, '#outcome'), true, `the outcome after ${how}`);
+  }
+
+  // The next run fails (its second copy dies): the verified outcome is gone during it and after it.
+  await runOnPage(page, {
+    digits: 1000,
+    copies: 2,
+    during: async () => {
+      equal(await visible(page, '#outcome'), false, 'the outcome during a run');
+      equal(await text(page, 'verdict'), '', 'the verdict during a run');
+    },
+  });
+  check((await text(page, 'run-error')).length > 0, 'no error after a Worker died');
+  equal(await visible(page, '#outcome'), false, 'the outcome after a failed run');
+  for (const id of ['duration', 'value', 'verdict']) equal(await text(page, id), '', `${id} after a failed run`);
+  await page.context().close();
 });
 
 test('the digit count is read as the console reads it, with a clear message for a bad one', async () => {
@@ -247,14 +336,7 @@ test('the name is proposed from the browser, or copied from the history\'s last 
 
   // A history whose last line is a rate line: the name is the last one that is none.
   const page = await openPage();
-  await page.evaluate(async (text) => {
-    const root = await navigator.storage.getDirectory();
-    const writable = await (await root.getFileHandle('corvane.dat', { create: true })).createWritable();
-    await writable.write(text);
-    await writable.close();
-  }, 'Old box\nMy desk \u00e9\n' + 'My desk \u00e9 [4 copies]'.padEnd(49) + ' ' + '120555.7'.padStart(11) + '    \n');
-  await page.reload();
-  await page.waitForFunction(() => !document.getElementById('start').disabled);
+  await storeHistory(page, 'Old box\nMy desk \u00e9\n' + 'My desk \u00e9 [4 copies]'.padEnd(49) + ' ' + '120555.7'.padStart(11) + '    \n');
   equal(await page.inputValue('#environment'), 'My desk \u00e9', 'the name copied from the history');
   await page.context().close();
 });
@@ -307,7 +389,104 @@ test('comparing two histories shows and downloads the native report\'s table and
   await page.context().close();
 });
 
-test('a browser without WebAssembly, a Worker that dies, a full storage, an insecure page and a hidden tab are each told', async () => {
+// Records the size of every Blob read in globalThis.reads; the reads after
+// the first globalThis.readsAllowed fail as a file changed on disk fails.
+function watchReads() {
+  const read = Blob.prototype.arrayBuffer;
+  globalThis.reads = [];
+  Blob.prototype.arrayBuffer = function () {
+    globalThis.reads.push(this.size);
+    if (globalThis.reads.length > (globalThis.readsAllowed ?? Infinity))
+      return Promise.reject(new DOMException('The requested file could not be read', 'NotReadableError'));
+    return read.call(this);
+  };
+}
+
+const reportRows = (page) => page.evaluate(() => [...document.querySelectorAll('#report-table tr')]
+  .map((tr) => [...tr.children].map((cell) => cell.textContent)));
+
+test('an import is read in slices; one that cannot be read is said, and the last report is gone', async () => {
+  const line = (name, value) => name.padEnd(50) + ' ' + value.padStart(11) + '    \n';
+  const history = 'Big box\n' + line('Big box', '1234.567') + '# a note\n'.repeat(400000) + line('Big box', '1300.000');
+  const paths = ['big.dat', 'again.dat'].map((name) => {
+    const path = join(work, name);
+    writeFileSync(path, history);
+    return path;
+  });
+  const page = await openPage('', { initScript: watchReads });
+  await page.setInputFiles('#histories', paths[0]);
+  await page.waitForFunction(() => document.body.dataset.report === 'done');
+  const rows = await reportRows(page);
+  equal(rows.length, 2, `rows of the report ${JSON.stringify(rows)}`);
+  equal(rows[1][2], '2', 'runs of the big history');
+  const reads = await page.evaluate(() => globalThis.reads);
+  check(Math.max(...reads) <= 1 << 20, `a read of ${Math.max(...reads)} bytes of a ${history.length}-byte file`);
+  equal(reads.reduce((a, b) => a + b, 0), history.length, 'bytes read');
+
+  await page.evaluate(() => {
+    globalThis.readsAllowed = globalThis.reads.length + 1;
+    delete document.body.dataset.report;
+  });
+  await page.setInputFiles('#histories', paths[1]);
+  await page.waitForFunction(() => document.body.dataset.report === 'done');
+  const message = await text(page, 'report-message');
+  check(message.includes('again.dat could not be read') && message.includes('could not be read'),
+    `the message of a read that failed: ${message}`);
+  equal((await reportRows(page)).length, 0, 'rows of the last report after a failed read');
+  for (const selector of ['#report-chart', '#report-downloads', '#report-console'])
+    equal(await visible(page, selector), false, `${selector} after a failed read`);
+  await page.context().close();
+});
+
+test('downloads and the own comparison are of the history as stored at that moment', async () => {
+  const context = await browser.newContext({ acceptDownloads: true, serviceWorkers: 'block' });
+  const tabs = [];
+  for (let k = 0; k < 2; ++k) {
+    const tab = await context.newPage();
+    tab.on('pageerror', (error) => pageErrors.push(error.message));
+    await tab.goto(server.url);
+    await tab.waitForFunction(() => !document.getElementById('start').disabled);
+    tabs.push(tab);
+  }
+  const [running, idle] = tabs;
+  await running.check('#with-own');
+  await running.waitForFunction(() => document.body.dataset.report === 'done');
+  const runs = async (tab, count) => {
+    await tab.waitForFunction((count) => {
+      const row = document.querySelectorAll('#report-table tbody tr')[0];
+      return row && row.children[2].textContent === String(count);
+    }, count, { timeout: 30000 }).catch(() => {});
+    const rows = await reportRows(tab);
+    equal(rows[1] && rows[1][2], String(count), `runs in the own comparison ${JSON.stringify(rows)}`);
+  };
+  for (let count = 1; count <= 2; ++count) {
+    await runOnPage(running, { digits: 16000, name: 'Stored now' });
+    await runs(running, count);
+    const stored = await storedHistory(idle);
+    equal((await downloaded(idle, '#history-download')).toString('utf8'), stored, `the idle tab's download, run ${count}`);
+    equal((await downloaded(running, '#history-download')).toString('utf8'), stored, `the running tab's download, run ${count}`);
+  }
+  await idle.check('#with-own');
+  await idle.waitForFunction(() => document.body.dataset.report === 'done');
+  await runs(idle, 2);
+  await context.close();
+});
+
+test('a bidi or terminal control in a name stands as U+FFFD in the value line and the history', async () => {
+  const controls = /[\u0000-\u0008\u000b-\u001f\u007f-\u009f\u202a-\u202e\u2066-\u2069]/g;
+  const page = await openPage();
+  await storeHistory(page, 'Old \u202dbox\u0085\n');
+  const name = 'Desk \u202eevil\u2067 live\u001b[2J';
+  await runOnPage(page, { digits: 16000, name });
+  const stored = await storedHistory(page);
+  check(stored.startsWith('Old \u202dbox\u0085\n' + name + '\n'), `the history keeps the names as typed: ${JSON.stringify(stored)}`);
+  const field = Buffer.from(stored.split('\n')[2], 'utf8').subarray(51).toString('latin1');
+  equal(await text(page, 'value'), `Benchmark value for ${name.replace(controls, '\ufffd')} is ${field}`, 'the value line');
+  equal(await text(page, 'history-text'), stored.replace(controls, '\ufffd'), 'the history shown');
+  await page.context().close();
+});
+
+test('a browser without WebAssembly, a Worker that dies, a full storage and a hidden tab are each told', async () => {
   const bare = await openPage('', { initScript: () => { delete globalThis.WebAssembly; } });
   check((await text(bare, 'unsupported')).includes('no WebAssembly'), 'no WebAssembly: ' + await text(bare, 'unsupported'));
   equal(await bare.isDisabled('#start'), true, 'start button without WebAssembly');
@@ -320,28 +499,25 @@ test('a browser without WebAssembly, a Worker that dies, a full storage, an inse
   equal(await dying.isDisabled('#start'), false, 'start button after a Worker died');
   await dying.context().close();
 
-  // A storage that is full refuses the write of the history's access handle.
-  const full = await openPage('', {
-    route: async (route) => {
-      const script = await (await route.fetch()).text();
-      route.fulfill({ contentType: 'text/javascript', body: 'FileSystemSyncAccessHandle.prototype.write = () => { ' +
-        'throw new DOMException("The quota has been exceeded.", "QuotaExceededError"); };\n' + script });
-    },
-  });
-  await runOnPage(full, { digits: 16000 });
-  check((await text(full, 'history-message')).includes('storage for this page is full'), 'a full storage: ' +
-    await text(full, 'history-message'));
-  equal(await storedHistory(full), '', 'history in a full storage');
-  check((await text(full, 'value')).trim().length > 0, 'the value of a run whose history is full');
-  await full.context().close();
-
-  // A page served from a name that is no secure origin keeps no history, and says so; it still computes.
-  const insecure = await openPage('', { base: server.url.replace('127.0.0.1', 'corvane.test') });
-  check((await text(insecure, 'history-message')).includes('not served securely'), 'an insecure page: ' +
-    await text(insecure, 'history-message'));
-  await runOnPage(insecure, { digits: 1000 });
-  equal(await insecure.getAttribute('#verdict', 'class'), 'verified', 'verdict on an insecure page');
-  await insecure.context().close();
+  // A storage that is full: the write of the history's access handle
+  // throws, or (as in Chromium) comes back short.
+  const fullStorages = [
+    ['a write that throws', 'FileSystemSyncAccessHandle.prototype.write = () => { ' +
+      'throw new DOMException("The quota has been exceeded.", "QuotaExceededError"); };'],
+    ['a short write', 'const write = FileSystemSyncAccessHandle.prototype.write; ' +
+      'FileSystemSyncAccessHandle.prototype.write = function (bytes, options) { ' +
+      'return write.call(this, bytes.subarray(0, 7), options); };'],
+  ];
+  for (const [how, script] of fullStorages) {
+    const full = await openPage('', { route: prepended(script) });
+    await runOnPage(full, { digits: 16000 });
+    check((await text(full, 'history-message')).includes('storage for this page is full'), `a full storage, ${how}: ` +
+      await text(full, 'history-message'));
+    equal(await storedHistory(full), '', `history in a full storage, ${how}`);
+    check(/^Benchmark value for Test browser is +[0-9.]+ +$/.test(await text(full, 'value')),
+      `the value line of a run whose history is full, ${how}: ${await text(full, 'value')}`);
+    await full.context().close();
+  }
 
   const hidden = await openPage();
   const setVisibility = (state) => hidden.evaluate((state) => {
@@ -363,6 +539,262 @@ test('a browser without WebAssembly, a Worker that dies, a full storage, an inse
   check(/^corvane: the computation ran only \d+ % of the measured/.test(await text(hidden, 'warning')),
     'a hidden tab: ' + await text(hidden, 'warning'));
   await hidden.context().close();
+});
+
+test('a Worker that cannot be loaded is said, naming the file and why', async () => {
+  const failures = [
+    // the file, how it fails, what the message names
+    // (Chromium runs a Worker's own script of most types, but not this one.)
+    ['worker.js', (route) => route.fulfill({ contentType: 'text/csv', body: 'postMessage(1);' }), 'text/csv'],
+    ['worker.js', (route) => route.abort('internetdisconnected'), 'the network failed'],
+    ['corvane_web.js', (route) => route.fulfill({ status: 404, body: 'gone' }), '404'],
+    ['corvane_web.js', (route) => route.fulfill({ contentType: 'text/plain', body: 'var corvaneModule;' }), 'text/plain'],
+    ['corvane_web.js', (route) => route.abort('internetdisconnected'), 'the network failed'],
+    ['worker_hooks.js', (route) => route.fulfill({ contentType: 'text/html', body: '<p>hi</p>' }), 'text/html'],
+  ];
+  for (const [file, fail, named] of failures) {
+    const page = await openPage('', { routes: [[`**/${file}`, fail]] });
+    const message = await text(page, 'unsupported');
+    check(message.startsWith('The engine could not be loaded: ') && message.includes(file) && message.includes(named),
+      `${file}, ${named}: ${message}`);
+    equal(await page.isDisabled('#start'), true, `start button when ${file} fails`);
+    await page.context().close();
+  }
+  // A computing Worker that cannot be loaded, once the page is open.
+  const page = await openPage();
+  await page.route('**/worker.js', (route) => route.fulfill({ contentType: 'text/csv', body: '' }));
+  await runOnPage(page, { digits: 1000 });
+  const message = await text(page, 'run-error');
+  check(message.startsWith('A computing Worker could not be loaded: ') && message.includes('worker.js') &&
+    message.includes('text/csv'), `a computing Worker not loaded: ${message}`);
+  equal(await page.isDisabled('#start'), false, 'start button after a Worker could not be loaded');
+  await page.context().close();
+});
+
+test('a browser that keeps no history for the page says so once, offers none, and computes', async () => {
+  const places = [
+    // how, the page's options, what the notice says
+    ['an insecure origin', { base: server.url.replace('127.0.0.1', 'corvane.test') }, 'not served securely'],
+    ['no Web Locks', { route: prepended('Object.defineProperty(WorkerNavigator.prototype, "locks", { get: () => undefined });') },
+      'no Web Locks'],
+    ['no access handle', { route: prepended('delete FileSystemFileHandle.prototype.createSyncAccessHandle;') },
+      'cannot write'],
+  ];
+  for (const [how, options, reason] of places) {
+    const page = await openPage('', options);
+    const notice = await text(page, 'history-none');
+    check(notice.includes('keeps no history in this browser') && notice.includes(reason), `${how}: ${notice}`);
+    for (const selector of ['#history-text', '#history-download', '#with-own'])
+      equal(await visible(page, selector), false, `${selector} with ${how}`);
+    await runOnPage(page, { digits: 16000 });
+    equal(await page.getAttribute('#verdict', 'class'), 'verified', `verdict with ${how}`);
+    check((await text(page, 'value')).startsWith('Benchmark value for '), `value with ${how}: ${await text(page, 'value')}`);
+    for (const id of ['run-error', 'history-message']) equal(await text(page, id), '', `${id} with ${how}`);
+    equal(await visible(page, '#history-none'), true, `the notice after a run with ${how}`);
+    await page.context().close();
+  }
+});
+
+test('a name that ends in a copies mark is refused, since the mark is no part of a name', async () => {
+  const page = await openPage();
+  const names = [
+    // name, refused
+    ['Desk [8 copies]', true],
+    ['Desk [12 copies]   ', true],
+    ['Desk [copies]', false],
+    ['Desk [8 copies] at home', false],
+    ['Desk [1 copy]', false],
+  ];
+  for (const [name, refused] of names) {
+    await page.fill('#environment', name);
+    await page.waitForFunction((refused) => document.getElementById('form-message').className === (refused ? 'error' : 'message'),
+      refused, { timeout: 5000 }).catch(() => {});
+    const message = await text(page, 'form-message');
+    equal(message.includes('is not part of a name'), refused, `the message for ${JSON.stringify(name)}: ${message}`);
+    equal(await page.getAttribute('#form-message', 'class'), refused ? 'error' : 'message', `the look for ${JSON.stringify(name)}`);
+  }
+  await page.fill('#environment', 'Desk [8 copies]');
+  await page.evaluate(() => { delete document.body.dataset.run; });
+  await page.click('#start');
+  await page.waitForFunction(() => !document.getElementById('start').disabled);
+  equal(await page.evaluate(() => document.body.dataset.run), undefined, 'a run under a marked name');
+  equal(await storedHistory(page), '', 'the history after a marked name');
+  await page.context().close();
+});
+
+test('progress shows the slowest copy all along, its time counted from its series\' start', async () => {
+  const page = await openPage();
+  // The page's rule, fed reports at chosen times: copy, denominator, done, pairs, time (ms); then what it draws.
+  const steps = [
+    [0, 5, 10, 100, 0, { share: 0, from: null }],  // copy 1 has told nothing yet
+    [1, 5, 5, 100, 300, { share: 0.025, from: 1 }],
+    [0, 5, 50, 100, 400, null],  // within the interval of the last drawing
+    [0, 239, 10, 100, 600, { share: 0.025, from: 1 }],  // copy 1 is behind, though copy 0 reported
+    [1, 5, 100, 100, 700, null],
+    [1, 239, 20, 100, 900, { share: 0.55, from: 0 }],
+  ];
+  const drawn = await page.evaluate(async (steps) => {
+    const { copiesProgress } = await import('./progress.js');
+    let time = 0;
+    const progress = copiesProgress(2, { denominators: [5, 239], statusInterval: 250 }, () => time);
+    return steps.map(([copy, denominator, done, pairs, at]) => {
+      time = at;
+      const report = { denominator, done, pairs, copy };
+      const shown = progress.report(copy, report);
+      return shown && { share: shown.share, from: shown.report ? shown.report.copy : null };
+    });
+  }, steps);
+  steps.forEach((step, k) => equal(JSON.stringify(drawn[k]), JSON.stringify(step[5]), `drawing after step ${k + 1}`));
+
+  // The Workers' reports: each series' time counts from its own start.
+  const reports = await openPage('', {
+    initScript: () => {
+      const Original = Worker;
+      globalThis.progressReports = [];
+      globalThis.Worker = class extends Original {
+        constructor(...args) {
+          super(...args);
+          const copy = globalThis.workers = (globalThis.workers || 0) + 1;
+          this.addEventListener('message', (event) => {
+            if (event.data.type === 'progress') globalThis.progressReports.push({ copy, ...event.data });
+          });
+        }
+      };
+    },
+  });
+  await runOnPage(reports, { digits: 16000, copies: 2 });
+  const told = await reports.evaluate(() => globalThis.progressReports);
+  for (const copy of new Set(told.map((r) => r.copy))) {
+    const own = told.filter((r) => r.copy === copy);
+    const last5 = own.filter((r) => r.denominator === 5).at(-1);
+    const first239 = own.find((r) => r.denominator === 239);
+    check(last5 && first239, `copy ${copy} told both series: ${JSON.stringify(own)}`);
+    equal(last5.done, last5.pairs, `copy ${copy}'s last report of arctg(1/5) is its end`);
+    check(first239.elapsed < last5.elapsed, `copy ${copy}: arctg(1/239) began at ${first239.elapsed} s, ` +
+      `after arctg(1/5)'s ${last5.elapsed} s: counted from the run's start`);
+  }
+  equal(await reports.evaluate(() => document.getElementById('progress').value), 1, 'the bar at the end');
+  await reports.context().close();
+});
+
+test('Stop ends every Worker of a run at once, records nothing, and says so', async () => {
+  const page = await openPage('', {
+    initScript: () => {
+      const terminate = Worker.prototype.terminate;
+      globalThis.workersEnded = 0;
+      Worker.prototype.terminate = function () {
+        ++globalThis.workersEnded;
+        return terminate.call(this);
+      };
+    },
+  });
+  equal(await visible(page, '#stop'), false, 'Stop before a run');
+  await runOnPage(page, {
+    digits: 256000,
+    copies: 3,
+    during: async () => {
+      await page.waitForFunction(() => /arctg/.test(document.getElementById('progress-text').textContent), null,
+        { timeout: 120000 });
+      await page.click('#stop');
+      equal(await page.evaluate(() => globalThis.workersEnded), 3, 'Workers ended at the press of Stop');
+    },
+  });
+  check((await text(page, 'run-error')).startsWith('Stopped: every Worker of the run was ended'),
+    `after Stop: ${await text(page, 'run-error')}`);
+  equal(await page.evaluate(() => globalThis.workersEnded), 3, 'Workers ended by Stop');
+  equal(await visible(page, '#outcome'), false, 'the outcome after Stop');
+  equal(await visible(page, '#pi-out'), false, 'pi.out after Stop');
+  equal(await storedHistory(page), '', 'the history after Stop');
+  equal(await visible(page, '#stop'), false, 'Stop after a run');
+  // The helper goes on: the next run is whole.
+  await runOnPage(page, { digits: 1000 });
+  equal(await page.getAttribute('#verdict', 'class'), 'verified', 'the verdict of the run after Stop');
+  equal(await text(page, 'run-error'), '', 'the message of the run after Stop');
+  await page.context().close();
+});
+
+// Waits until the page's service worker is in charge of its scope.
+const serviceWorkerActive = (page) => page.evaluate(async () => {
+  const registration = await navigator.serviceWorker.ready;
+  return registration.active.state;
+});
+
+test('after one visit the page loads and computes offline, and a new build takes over', async () => {
+  const served = mkdtempSync(join(work, 'served-'));
+  cpSync(productionFolder, served, { recursive: true });
+  const site = await serve(served);
+  try {
+    const page = await openPage('', { base: site.url, context: { serviceWorkers: 'allow' } });
+    await serviceWorkerActive(page);
+    const context = page.context();
+    await context.setOffline(true);
+    await page.reload();
+    await page.waitForFunction(() => !document.getElementById('start').disabled, null, { timeout: 30000 });
+    await runOnPage(page, { digits: 1000 });
+    equal(await page.getAttribute('#verdict', 'class'), 'verified', 'the verdict offline');
+    check(Buffer.compare(await downloaded(page, '#pi-out'), hostResultFile(1000)) === 0, 'pi.out offline');
+    await context.setOffline(false);
+
+    // A new build: one file changed, and the service worker the build writes for it.
+    const index = join(served, 'index.html');
+    writeFileSync(index, readFileSync(index, 'utf8').replace('</head>', '<meta name="build" content="new">\n</head>'));
+    const written = spawnSync('cmake', [`-DFOLDER=${served}`, `-DTEMPLATE=${join(sources, 'web', 'service_worker.js.in')}`,
+      '-P', join(sources, 'web', 'service_worker.cmake')], { encoding: 'utf8' });
+    equal(written.status, 0, `the service worker's build: ${written.stderr}`);
+    const isNew = (tab) => tab.evaluate(() => document.querySelector('meta[name="build"]') !== null);
+    // A visit finds the new service worker, which waits while a tab of the old build is open.
+    const found = await page.evaluate(async () => {
+      const registration = await navigator.serviceWorker.getRegistration();
+      await registration.update();
+      const worker = registration.installing || registration.waiting;
+      if (!worker) return 'none';
+      while (worker.state === 'installing') await new Promise((resolve) => worker.addEventListener('statechange', resolve, { once: true }));
+      return worker.state;
+    });
+    equal(found, 'installed', 'the new build\'s service worker');
+    let tab = page;
+    const until = Date.now() + 120000;
+    // The old build's tabs close; the next visit is the new build's.
+    while (!await isNew(tab)) {
+      check(Date.now() < until, 'the new build never took over');
+      await tab.close();
+      tab = await context.newPage();
+      await tab.goto(site.url);
+      await tab.waitForFunction(() => !document.getElementById('start').disabled, null, { timeout: 30000 });
+    }
+    const caches = await tab.evaluate(() => caches.keys());
+    equal(caches.length, 1, `caches after the new build took over ${JSON.stringify(caches)}`);
+    await context.close();
+  } finally {
+    site.close();
+  }
+});
+
+test('the page can be installed: a manifest with its icons', async () => {
+  const page = await openPage('', { base: production.url });
+  const address = await page.evaluate(() => document.querySelector('link[rel="manifest"]').href);
+  const manifest = await page.evaluate(async (address) => (await fetch(address)).json(), address);
+  for (const key of ['name', 'short_name', 'start_url', 'display']) check(manifest[key], `the manifest's ${key}`);
+  check(manifest.icons.some((icon) => icon.sizes === '512x512') && manifest.icons.some((icon) => icon.sizes === '192x192'),
+    'the manifest\'s icons');
+  for (const icon of manifest.icons) {
+    const size = await page.evaluate(async (src) => {
+      const image = await createImageBitmap(await (await fetch(src)).blob());
+      return `${image.width}x${image.height}`;
+    }, new URL(icon.src, address).href);
+    equal(size, icon.sizes, `the size of ${icon.src}`);
+  }
+  await page.context().close();
+});
+
+test('the page users get has no test hooks', async () => {
+  for (const file of readdirSync(productionFolder))
+    check(!readFileSync(join(productionFolder, file), 'latin1').includes('test-die-copy'), `${file} reads a test hook`);
+  const page = await openPage('?test-die-copy=1&test-change-copy=2:pi:1', { base: production.url });
+  await runOnPage(page, { digits: 1000, copies: 2 });
+  equal(await text(page, 'run-error'), '', 'the error of a run under test hooks');
+  equal(await page.getAttribute('#verdict', 'class'), 'verified', 'the verdict of a run under test hooks');
+  await page.context().close();
 });
 
 test('the page is laid out for a desktop and for a phone', async () => {
@@ -393,6 +825,7 @@ if (!executablePath) {
 }
 mkdirSync(artifacts, { recursive: true });
 server = await serve(folder);
+production = await serve(productionFolder);
 browser = await chromium.launch({
   executablePath,
   // corvane.test: the local server under a name that is no secure origin.
@@ -402,4 +835,5 @@ browser = await chromium.launch({
 const status = await runCases(cases, pageErrors);
 await browser.close();
 server.close();
+production.close();
 process.exit(status);

@@ -1,0 +1,17 @@
+# Writes FOLDER/sw.js from TEMPLATE: the list of the page's files in FOLDER,
+# and a version that is a digest of their contents, so that every build
+# whose files differ serves a service worker that differs.
+#   cmake -DFOLDER=<page folder> -DTEMPLATE=<service_worker.js.in> -P service_worker.cmake
+file(GLOB names RELATIVE ${FOLDER} ${FOLDER}/*)
+list(REMOVE_ITEM names sw.js)
+list(SORT names)
+set(digests "")
+set(FILES "'./'")
+foreach(name IN LISTS names)
+  file(SHA256 ${FOLDER}/${name} digest)
+  string(APPEND digests "${name} ${digest}\n")
+  string(APPEND FILES ", './${name}'")
+endforeach()
+string(SHA256 VERSION "${digests}")
+string(SUBSTRING ${VERSION} 0 16 VERSION)
+configure_file(${TEMPLATE} ${FOLDER}/sw.js @ONLY)
