@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The statuses that the program ends with (status/status.hpp), the table of
-# its --help, the table of docs/statuses.md and the manual page's are the same statuses, each
-# with the number a POSIX shell sees, and each meaning names in every text
-# the files and causes that the shortest of them (the help's) names.
+# its --help, that of docs/statuses.md and the manual page's are the same
+# statuses, each with the number a POSIX shell sees, and each meaning names in
+# every text the files and causes that the shortest of them (the help's) names.
 # Usage: status_meanings_test.sh PROGRAM
 set -euo pipefail
 program=$1
