@@ -19,7 +19,7 @@ if [[ -f corvane.exe ]]; then
   cpack -G ZIP >/dev/null
   zip=$(ls corvane-*-windows-x86_64.zip)
   mkdir "$work/zip" && (cd "$work/zip" && cmake -E tar xf "$build/$zip")
-  for file in corvane.exe README.txt corvane.txt COPYRIGHT.txt; do
+  for file in corvane.exe README.txt docs/platforms.md corvane.txt COPYRIGHT.txt; do
     [[ -f "$work/zip/$file" ]] || { echo "$zip lacks $file"; exit 1; }
   done
   version=$("${emulator[@]}" "$work/zip/corvane.exe" --version | tr -d '\r')

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The digests that the README and the manual page publish are the ones the
+# The digests that docs/verification.md and the manual page publish are the ones the
 # program checks against, count for count.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -7,7 +7,7 @@ table=$(sed -n 's/.*{\([0-9]*\), "\([0-9a-f]\{64\}\)"}.*/\1 \2/p' verify/referen
 [[ $(wc -l <<<"$table") -eq 9 ]] || { echo "expected nine reference digests, found: $table"; exit 1; }
 failed=0
 while read -r digits digest; do
-  grep -Eq "^\| $digits \| \`$digest\` \|$" README.md || { echo "README.md lacks $digits $digest"; failed=1; }
+  grep -Eq "^\| $digits \| \`$digest\` \|$" docs/verification.md || { echo "docs/verification.md lacks $digits $digest"; failed=1; }
   grep -Eq "^ *$digits  $digest$" corvane.1 || { echo "corvane.1 lacks $digits $digest"; failed=1; }
 done <<<"$table"
-[[ $failed -eq 0 ]] && echo "the README and the manual page publish the program's nine digests"
+[[ $failed -eq 0 ]] && echo "docs/verification.md and the manual page publish the program's nine digests"

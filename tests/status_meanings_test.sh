@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The statuses that the program ends with (status/status.hpp), the table of
-# its --help, the README's and the manual page's are the same statuses, each
-# with the number a POSIX shell sees, and each meaning names in every text
-# the files and causes that the shortest of them (the help's) names.
+# its --help, that of docs/statuses.md and the manual page's are the same
+# statuses, each with the number a POSIX shell sees, and each meaning names in
+# every text the files and causes that the shortest of them (the help's) names.
 # Usage: status_meanings_test.sh PROGRAM
 set -euo pipefail
 program=$1
@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 # Each source as lines "STATUS<TAB>POSIX<TAB>MEANING" (POSIX "-" where it is the status).
 header=$(sed -n 's/^ *status_[a-z_]* = \([0-9]*\),.*/\1\t-\t/p' status/status.hpp)
 help=$(timeout 60 "$program" --help </dev/null | sed -n '/^Exit status/,/^$/s/^ *\([0-9][0-9]*\)  \(.*\)$/\1\t-\t\2/p')
-readme=$(sed -n '/^| status (as a POSIX shell sees it) | meaning |$/,/^$/s/^| \([0-9]*\)\( (\([0-9]*\))\)\{0,1\} | \(.*\) |$/\1\t(\3)\t\4/p' README.md |
+docs=$(sed -n '/^| status (as a POSIX shell sees it) | meaning |$/,/^$/s/^| \([0-9]*\)\( (\([0-9]*\))\)\{0,1\} | \(.*\) |$/\1\t(\3)\t\4/p' docs/statuses.md |
   sed 's/\t()\t/\t-\t/' | tr -d '`')
 manual=$(awk '
   /^\.SH EXIT STATUS/ { inside = 1; next }
@@ -27,13 +27,13 @@ failed=0
 codes() { cut -f1 <<<"$1" | sort -n | tr '\n' ' '; }
 expected=$(codes "$header")
 [[ $(wc -l <<<"$header") -ge 10 ]] || { echo "status/status.hpp: too few statuses read: $expected"; exit 1; }
-for source in help readme manual; do
+for source in help docs manual; do
   found=$(codes "${!source}")
   [[ $found == "$expected" ]] || { echo "$source has the statuses $found, status/status.hpp $expected"; failed=1; }
 done
 
 # The number a POSIX shell sees, where the status passes 255.
-for source in readme manual; do
+for source in docs manual; do
   while IFS=$'\t' read -r code posix meaning; do
     want=-
     ((code > 255)) && want="($((code % 256)))"
@@ -47,11 +47,11 @@ terms=(pi.tst pi.out corvane.dat "standard output" "digit count" argument verifi
 while IFS=$'\t' read -r code _ meaning; do
   for term in "${terms[@]}"; do
     grep -qiF "$term" <<<"$meaning" || continue
-    for source in readme manual; do
+    for source in docs manual; do
       other=$(awk -F'\t' -v code="$code" '$1 == code { print $3 }' <<<"${!source}")
       grep -qiF "$term" <<<"$other" || { echo "$source: status $code does not name '$term' as the help does"; failed=1; }
     done
   done
 done <<<"$help"
 
-[[ $failed -eq 0 ]] && echo "status/status.hpp, the help, the README and the manual page agree on $(wc -l <<<"$header") statuses"
+[[ $failed -eq 0 ]] && echo "status/status.hpp, the help, docs/statuses.md and the manual page agree on $(wc -l <<<"$header") statuses"
