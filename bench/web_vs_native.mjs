@@ -1,6 +1,6 @@
-// The WebAssembly program under Node.js and the page in Chromium against the
-// native program, side by side: every round runs the three once each, in
-// turn, at each count (one copy on the page).  The time taken is each one's
+// The WebAssembly program under Node.js and the page in Chromium and in
+// Firefox against the native program, side by side: every round runs each
+// once, in turn, at each count (one copy on the page).  The time taken is each one's
 // own "Duration is" (the measured computation, without Node's start, the
 // page's load or the module's compilation).  Printed are the medians, of
 // the times and of each round's ratio to the native time, and the fastest
@@ -11,13 +11,16 @@
 //
 // WASM_BUILD is a WebAssembly build folder (build-wasm) with its program and
 // its page (the targets corvane and web); the page needs the driver of its
-// tests (npm ci --prefix tests/browser), the browser is Debian's Chromium
-// (or CHROMIUM).
+// tests (npm ci --prefix tests/browser), the browsers are Debian's Chromium
+// (or CHROMIUM) and Firefox ESR (or FIREFOX, driven as the page's Firefox
+// test drives it); without Firefox or its driver its column is left out,
+// with the reason.
 import { spawnSync } from 'node:child_process';
 import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { chromium } from '../tests/browser/node_modules/playwright-core/index.mjs';
+import { downloaded, fill, firefoxLauncher } from '../tests/browser/firefox.mjs';
 import { serve } from '../tests/browser/serve.mjs';
 
 const [build, host] = process.argv.slice(2, 4).map((a) => a && resolve(a));
@@ -67,10 +70,33 @@ async function onPage(digits) {
   return { seconds: durationOf(await page.textContent('#duration')), result: readFileSync(await download.path()) };
 }
 
+// The same page in Firefox, whose driver saves no download: pi.out is read
+// from its link's blob, which is what a click would save.
+const { launch: launchFirefox, missing: firefoxMissing } = await firefoxLauncher();
+const firefox = firefoxMissing ? null : await launchFirefox({}, { protocolTimeout: 1900000 });
+let firefoxPage;
+if (firefox) {
+  firefoxPage = await (await firefox.createBrowserContext()).newPage();
+  await firefoxPage.goto(server.url);
+  await firefoxPage.waitForFunction(() => !document.getElementById('start').disabled, { timeout: 120000 });
+  await fill(firefoxPage, '#environment', 'page');
+}
+
+async function onFirefoxPage(digits) {
+  await fill(firefoxPage, '#digits', String(digits));
+  await fill(firefoxPage, '#copies', '1');
+  await firefoxPage.evaluate(() => { delete document.body.dataset.run; });
+  await firefoxPage.click('#start');
+  await firefoxPage.waitForFunction(() => document.body.dataset.run === 'done', { timeout: 1800000 });
+  const duration = await firefoxPage.$eval('#duration', (record) => record.textContent);
+  return { seconds: durationOf(duration), result: await downloaded(firefoxPage, '#pi-out') };
+}
+
 const contenders = [
   { name: 'native', run: program('native', host, []) },
   { name: 'Node.js', run: program('node', process.execPath, [join(build, 'corvane.js')]) },
   { name: 'Chromium page', run: onPage },
+  ...(firefox ? [{ name: 'Firefox page', run: onFirefoxPage }] : []),
 ];
 const median = (values) => {
   const v = [...values].sort((a, b) => a - b);
@@ -79,7 +105,8 @@ const median = (values) => {
 
 const environment = spawnSync(host, ['--environment'], { encoding: 'utf8' }).stdout.trim();
 console.log(`${rounds} rounds, pi.out byte-identical; Node.js ${process.version}, Chromium ${browser.version()}, ` +
-  `${environment}`);
+  `${firefox ? `Firefox ${(await firefox.version()).replace(/^firefox\//i, '')}` : 'no Firefox'}, ${environment}`);
+if (firefoxMissing) console.log(`Firefox left out: ${firefoxMissing}`);
 console.log(`${'digits'.padStart(8)}  ${'contender'.padEnd(14)} ${'median s'.padStart(9)} ${'ratio'.padStart(6)}` +
   `  ${'fastest s'.padStart(9)} ${'ratio'.padStart(6)}`);
 for (const digits of counts) {
@@ -103,4 +130,5 @@ for (const digits of counts) {
   });
 }
 await browser.close();
+if (firefox) await firefox.close();
 server.close();

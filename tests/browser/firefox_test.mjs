@@ -1,8 +1,7 @@
-// The page in Debian's Firefox ESR, driven by puppeteer-core over WebDriver
-// BiDi (puppeteer-core downloads no browser): the main cases of the
-// Chromium test where Firefox has what they need, with the native program
-// as the oracle.  Downloads are read from the links' blobs, which is what
-// a click would save.
+// The page in Debian's Firefox ESR (driven as firefox.mjs says): the main
+// cases of the Chromium test where Firefox has what they need, with the
+// native program as the oracle.  Downloads are read from the links' blobs,
+// which is what a click would save.
 //
 //   node firefox_test.mjs PAGE_FOLDER HOST_PROGRAM ARTIFACT_FOLDER
 //
@@ -11,11 +10,10 @@
 import { mkdirSync, readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { join, resolve } from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { downloaded, fill, firefoxLauncher } from './firefox.mjs';
 import { serve } from './serve.mjs';
 import {
-  check, checkTable, checkValueField, comparisonFixture, equal, findBrowser, nativeProgram, piOf, runCases,
-  workFolder,
+  check, checkTable, checkValueField, comparisonFixture, equal, nativeProgram, piOf, runCases, workFolder,
 } from './support.mjs';
 
 const [folder, hostProgram, artifacts] = process.argv.slice(2).map((a) => a && resolve(a));
@@ -45,13 +43,6 @@ async function openPage(context) {
 
 const text = (page, id) => page.evaluate((id) => document.getElementById(id).textContent, id);
 
-async function fill(page, selector, value) {
-  await page.$eval(selector, (input, value) => {
-    input.value = value;
-    input.dispatchEvent(new Event('input', { bubbles: true }));
-  }, value);
-}
-
 async function startRun(page, { digits, copies = 1, name = 'Firefox test' }) {
   await fill(page, '#digits', String(digits));
   await fill(page, '#copies', String(copies));
@@ -66,30 +57,6 @@ const runEnded = (page) => page.waitForFunction(() => document.body.dataset.run 
 async function runOnPage(page, options) {
   await startRun(page, options);
   await runEnded(page);
-}
-
-// The bytes a link downloads.  A link whose file is made at the click (the
-// history's, as the storage holds it then) hands it to another link that
-// the page clicks in turn: that click is kept from saving a file, and the
-// blob it points at is read.
-async function downloaded(page, selector) {
-  const bytes = await page.$eval(selector, async (link) => {
-    const href = link.href.startsWith('blob:') ? link.href : await new Promise((resolve) => {
-      const made = (event) => {
-        if (event.target === link || !event.target.matches('a[download]')) return;
-        event.preventDefault();
-        document.removeEventListener('click', made, true);
-        resolve(event.target.href);
-      };
-      document.addEventListener('click', made, true);
-      link.click();
-    });
-    const buffer = new Uint8Array(await (await fetch(href)).arrayBuffer());
-    let binary = '';
-    for (const byte of buffer) binary += String.fromCharCode(byte);
-    return btoa(binary);
-  });
-  return Buffer.from(bytes, 'base64');
 }
 
 // corvane.dat as the origin's private file system holds it, or null.
@@ -263,22 +230,13 @@ test('axe-core finds no serious fault after a run and a comparison, in both colo
 
 // ---- The run
 
-const { default: puppeteer } = await import('puppeteer-core').catch(() => {
-  console.log('SKIP: puppeteer-core is not installed (npm ci --prefix tests/browser)');
-  process.exit(77);
-});
-const executablePath = findBrowser('FIREFOX', ['firefox-esr', 'firefox']);
-if (!executablePath) {
-  console.log('SKIP: no Firefox found (install Debian\'s firefox-esr, or set FIREFOX)');
+const { launch, missing } = await firefoxLauncher();
+if (missing) {
+  console.log(`SKIP: ${missing}`);
   process.exit(77);
 }
 mkdirSync(artifacts, { recursive: true });
 server = await serve(folder);
-// Where setpriv is, Firefox ends with this test, as Chromium does with its pipe.
-const ending = findBrowser('SETPRIV', ['setpriv']) ? fileURLToPath(new URL('ending_with_parent.sh', import.meta.url)) : null;
-const launch = (extraPrefsFirefox = {}) => puppeteer.launch({ browser: 'firefox', headless: true, timeout: 300000,
-  protocolTimeout: 300000, extraPrefsFirefox, executablePath: ending || executablePath,
-  env: { ...process.env, CORVANE_BROWSER: executablePath } });
 browser = await launch();
 const status = await runCases(cases, pageErrors);
 await browser.close();

@@ -1,0 +1,57 @@
+// Debian's Firefox ESR driven by puppeteer-core over WebDriver BiDi
+// (puppeteer-core downloads no browser), and the page's inputs and links
+// as a script reaches them there: what the Firefox test and the benchmark
+// beside the native program share.
+import { fileURLToPath } from 'node:url';
+import { findBrowser } from './support.mjs';
+
+// Resolves to { launch(extraPrefsFirefox, options) } for a headless Firefox
+// that dies with this process, or { missing } saying what is not there.
+// The browser is FIREFOX, or firefox-esr or firefox in /usr/bin or on PATH.
+export async function firefoxLauncher() {
+  const driver = await import('puppeteer-core').catch(() => null);
+  if (!driver) return { missing: 'puppeteer-core is not installed (npm ci --prefix tests/browser)' };
+  const executablePath = findBrowser('FIREFOX', ['firefox-esr', 'firefox']);
+  if (!executablePath) return { missing: 'no Firefox found (install Debian\'s firefox-esr, or set FIREFOX)' };
+  // A browser that the driver reaches over a socket outlives its driver
+  // otherwise; where setpriv is, it ends with it, as Chromium does with its pipe.
+  const ending = findBrowser('SETPRIV', ['setpriv']) ?
+    fileURLToPath(new URL('ending_with_parent.sh', import.meta.url)) : null;
+  const launch = (extraPrefsFirefox = {}, { protocolTimeout = 300000 } = {}) => driver.default.launch({
+    browser: 'firefox', protocol: 'webDriverBiDi', headless: true, timeout: 300000, protocolTimeout,
+    extraPrefsFirefox, executablePath: ending || executablePath, env: { ...process.env, CORVANE_BROWSER: executablePath },
+  });
+  return { launch };
+}
+
+// Sets an input's value as typing would, with the event the page listens to.
+export async function fill(page, selector, value) {
+  await page.$eval(selector, (input, value) => {
+    input.value = value;
+    input.dispatchEvent(new Event('input', { bubbles: true }));
+  }, value);
+}
+
+// The bytes a link downloads.  A link whose file is made at the click (the
+// history's, as the storage holds it then) hands it to another link that
+// the page clicks in turn: that click is kept from saving a file, and the
+// blob it points at is read.
+export async function downloaded(page, selector) {
+  const bytes = await page.$eval(selector, async (link) => {
+    const href = link.href.startsWith('blob:') ? link.href : await new Promise((resolve) => {
+      const made = (event) => {
+        if (event.target === link || !event.target.matches('a[download]')) return;
+        event.preventDefault();
+        document.removeEventListener('click', made, true);
+        resolve(event.target.href);
+      };
+      document.addEventListener('click', made, true);
+      link.click();
+    });
+    const buffer = new Uint8Array(await (await fetch(href)).arrayBuffer());
+    let binary = '';
+    for (const byte of buffer) binary += String.fromCharCode(byte);
+    return btoa(binary);
+  });
+  return Buffer.from(bytes, 'base64');
+}
