@@ -1,5 +1,7 @@
 #include "system/countdown.hpp"
 
+#include <chrono>
+
 namespace corvane::system {
 
 void countdown::count_down() {
@@ -12,8 +14,12 @@ void countdown::count_down() {
 }
 
 void countdown::wait() {
+  // The count is looked at again now and then even without a wake-up: a
+  // notification that a thread library loses (as some lose them under
+  // emulation and heavy load) then costs a moment, never the run.
   std::unique_lock<std::mutex> hold(mutex_);
-  zero_.wait(hold, [this] { return count_ == 0; });
+  while (!zero_.wait_for(hold, std::chrono::milliseconds(50), [this] { return count_ == 0; })) {
+  }
 }
 
 bool countdown::reached_zero() {
