@@ -408,9 +408,13 @@ for pair in "target target" "host target" "target host"; do
   wait "$held"
   first_status=$?
   name="a $(build_name "$second") run beside a $(build_name "$first") run"
+  # The count is long for this build; a faster host's run may stay under a
+  # second, and then records nothing, as it says.
+  recorded=2
+  grep -q "Computation duration is less than 1 second" "$dir/.first" && recorded=1
   if [[ $status -ne $((1000 & 255)) || "$err" != "corvane: another run is using pi.tst and pi.out in this directory"* ]]; then
     fail "$name: status $status: $err"
-  elif [[ $first_status -ne 0 || $(wc -l <"$dir/corvane.dat") != 2 ]]; then
+  elif [[ $first_status -ne 0 || $(wc -l <"$dir/corvane.dat") != "$recorded" ]]; then
     fail "$name: the first run ended with $first_status: $(tail -n 3 "$dir/.first")"
   else pass "$name is refused with 1000, the first ends verified"; fi
   unset -n first_command second_command
