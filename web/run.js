@@ -29,7 +29,8 @@ function clearOutcome() {
 
 function showOutcome(outcome) {
   show('duration', outcome.durationRecord || '');
-  show('value', outcome.due ? outcome.valueLine : outcome.notice || '');
+  // A value of digits that failed their check measures nothing: none is shown.
+  show('value', !outcome.verified ? '' : outcome.due ? outcome.valueLine : outcome.notice || '');
   show('warning', outcome.warning || '');
   show('verdict', outcome.verdict, outcome.verified ? 'verified' : 'failed');
   $('outcome').hidden = false;
