@@ -7,7 +7,6 @@
 #include "text/console.hpp"
 #include "text/free_form.hpp"
 #include "text/one_file_text.hpp"
-#include "verify/result_blocks.hpp"
 #include "verify/verification.hpp"
 
 namespace corvane {
@@ -59,13 +58,6 @@ expected<output_files> open_output_files() {
   auto result = open_record(result_file, &*timing);
   if (!result) return std::move(result).error();
   return output_files{std::move(*timing), std::move(*result)};
-}
-
-expected<void> write_block(record_file& file, bool first, std::string_view prefix, const word* words,
-                           std::int32_t count) {
-  if (!first)
-    if (auto written = write_record_text(file, between_blocks); !written) return written;
-  return write_record_text(file, digit_block(prefix, words, count));
 }
 
 expected<void> verify_result(const record_file& result_file, std::int32_t accepted_digits) {

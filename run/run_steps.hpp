@@ -1,5 +1,5 @@
 // The steps that a plain run and a run of copies share: the output files,
-// the digit blocks, the console lines of a series and the verification.
+// the console lines of a series and the verification.
 #pragma once
 
 #include <cstdint>
@@ -31,10 +31,6 @@ struct output_files {
 // Opens "pi.tst", then "pi.out"; a failure, before any computing, carries
 // the reason for standard error.
 expected<output_files> open_output_files();
-
-// Writes a digit block, after one empty line when it is not the first.
-expected<void> write_block(record_file& file, bool first, std::string_view prefix, const word* words,
-                           std::int32_t count);
 
 // Checks "pi.out" as it stands on the disk.  A wrong result fails the run
 // before it can enter the history; a right one is told to a terminal.

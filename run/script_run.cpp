@@ -1,5 +1,6 @@
 #include "run/script_run.hpp"
 
+#include "rules/script_steps.hpp"
 #include "run/closing_step.hpp"
 #include "run/run_steps.hpp"
 #include "text/console.hpp"
@@ -8,47 +9,50 @@
 namespace corvane {
 namespace {
 
-// The span the benchmark measures: the series with their blocks, then the
-// passes to π.
-expected<measured_time> computed(computations& run, const word_counts& counts, record_file& result_file) {
-  clock_span span;
-  for (std::size_t i = 0; i < std::size(series_scenes); ++i) {
-    const series_scene& scene = series_scenes[i];
-    console_line(free_form({scene.console_line}));
-    if (i == 0) span = run.start();
-    run.series(i);
-    if (auto written = write_block(result_file, i == 0, scene.block_prefix, run.first(scene.arctan.result),
-                                   counts.result_words);
-        !written)
-      return std::move(written).error();
-    run.series_written(i);
+// The script's steps over the computations and the run's two files.
+class file_steps final : public measured_steps, public closing_steps {
+ public:
+  file_steps(computations& run, output_files& files, std::int32_t accepted_digits)
+      : run_(run), files_(files), accepted_digits_(accepted_digits) {}
+
+  void announce(const char* console_line) override { corvane::console_line(free_form({console_line})); }
+  void start() override { span_ = run_.start(); }
+  void series(std::size_t scene) override { run_.series(scene); }
+  expected<void> write(std::string_view text) override { return write_record_text(files_.result, text); }
+  void series_written(std::size_t scene) override { run_.series_written(scene); }
+  void pass(pi_pass pass) override { run_.pass(pass); }
+  const word* first(word_array machin_arrays::*value) const override { return run_.first(value); }
+
+  // Stops the clock once π is computed in every computation.
+  void stop() { time_ = run_.stop(span_); }
+
+  expected<void> trailer() override { return timing_trailer(files_.timing, time_); }
+  void after_trailer() override { run_.after_trailer(); }
+  std::optional<failure> pi_written() override { return run_.pi_written(); }
+  expected<void> verify() override { return verify_result(files_.result, accepted_digits_); }
+  expected<void> history() override {
+    return update_history({files_.timing.named(), files_.result.named()}, accepted_digits_, time_, run_.count());
   }
-  for (const pass_scene& scene : pass_scenes) {
-    console_line(free_form({scene.console_line}));
-    run.pass(scene.pass);
-  }
-  return run.stop(span);
-}
+
+ private:
+  computations& run_;
+  output_files& files_;
+  std::int32_t accepted_digits_;
+  clock_span span_{};
+  measured_time time_{};
+};
 
 }  // namespace
 
 expected<void> carry_out_run(computations& run, const word_counts& counts) {
   auto files = open_output_files();
   if (!files) return std::move(files).error();
-  auto& [timing_file, result_file] = *files;
+  if (auto written = timing_header(files->timing, counts.working_words); !written) return written;
 
-  if (auto written = timing_header(timing_file, counts.working_words); !written) return written;
-  const auto time = computed(run, counts, result_file);
-  if (!time) return time.error();
-  if (auto written = timing_trailer(timing_file, *time); !written) return written;
-  run.after_trailer();
-
-  if (auto written = write_block(result_file, false, pi_block_prefix, run.first(&machin_arrays::r5), counts.result_words);
-      !written)
-    return written;
-  if (auto differs = run.pi_written()) return std::move(*differs);
-  if (auto verified = verify_result(result_file, counts.accepted_digits); !verified) return verified;
-  return update_history({timing_file.named(), result_file.named()}, counts.accepted_digits, *time, run.count());
+  file_steps steps(run, *files, counts.accepted_digits);
+  if (auto computed = carry_out_measured_steps(steps, counts.result_words); !computed) return computed;
+  steps.stop();
+  return carry_out_closing_steps(steps, run.first(&machin_arrays::r5), counts.result_words);
 }
 
 }  // namespace corvane

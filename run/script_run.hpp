@@ -1,8 +1,8 @@
 // The run's script carried out once, over N computations: a plain run is
 // one computation on this thread, a run of copies N on threads of their
-// own.  The script (rules/run_script.hpp) gives the console lines and the
-// blocks of "pi.out"; the computations say only how they are started,
-// awaited and compared.
+// own.  The steps and their order (rules/script_steps.hpp) are the page's
+// too; the computations say only how they are started, awaited and
+// compared.
 #pragma once
 
 #include <cstdint>

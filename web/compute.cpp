@@ -3,13 +3,14 @@
 #include <cstdint>
 #include <iterator>
 #include <string>
+#include <string_view>
 
 #include <emscripten/emscripten.h>
 
 #include "engine/machin.hpp"
 #include "engine/words.hpp"
 #include "rules/run_script.hpp"
-#include "verify/result_blocks.hpp"
+#include "rules/script_steps.hpp"
 #include "web/compared_values.hpp"
 #include "web/reply.hpp"
 
@@ -43,11 +44,38 @@ void pair_hook(void* context, std::uint32_t done, std::uint32_t pairs) {
   tell_progress(static_cast<series_context*>(context)->denominator, done, pairs);
 }
 
-void series(const machin_arctan& arctan, std::int32_t n) {
-  series_context context{arctan.denominator};
-  const series_hooks hooks{length_hook, pair_hook, &context};
-  compute_arctan(numbers, arctan, n, &hooks);
-}
+// The measured steps in this Worker's own computation, its blocks kept
+// for pi.out; the page shows the console's lines in its own way.
+class module_steps final : public measured_steps {
+ public:
+  explicit module_steps(std::int32_t n) : n_(n) {}
+
+  void announce(const char*) override {}
+  void start() override {}
+
+  void series(std::size_t scene) override {
+    const machin_arctan& arctan = series_scenes[scene].arctan;
+    series_context context{arctan.denominator};
+    const series_hooks hooks{length_hook, pair_hook, &context};
+    compute_arctan(numbers, arctan, n_, &hooks);
+  }
+
+  expected<void> write(std::string_view text) override {
+    result_file += text;
+    return {};
+  }
+
+  // arctan(1/5) becomes π in the passes: kept as it is for the comparison.
+  void series_written(std::size_t scene) override {
+    if (series_scenes[scene].arctan.result == &machin_arrays::r5) copy_words(arctan5.data(), numbers.r5.data(), n_);
+  }
+
+  void pass(pi_pass pass) override { take_pi_pass(numbers, pass, n_); }
+  const word* first(word_array machin_arrays::*value) const override { return (numbers.*value).data(); }
+
+ private:
+  std::int32_t n_;
+};
 
 }  // namespace
 
@@ -59,23 +87,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* corvane_kernel_name() { return kerne
 // of pi.out included, as a plain run writes them inside it.
 extern "C" EMSCRIPTEN_KEEPALIVE void corvane_compute(std::int32_t accepted_digits) {
   const word_counts counts = derive_counts(accepted_digits);
-  const std::int32_t n = counts.working_words;
   result_file.clear();
-  for (const series_scene& scene : series_scenes) {
-    series(scene.arctan, n);
-    if (!result_file.empty()) result_file += between_blocks;
-    result_file += digit_block(scene.block_prefix, (numbers.*scene.arctan.result).data(), counts.result_words);
-  }
-  copy_words(arctan5.data(), numbers.r5.data(), n);
-  combine_to_pi(numbers, n);
+  module_steps steps(counts.working_words);
+  carry_out_measured_steps(steps, counts.result_words);  // its writes to a string cannot fail
 }
 
-// pi.out of the last computation: its two arctangent blocks and π's.
-extern "C" EMSCRIPTEN_KEEPALIVE const char* corvane_result_file(std::int32_t accepted_digits) {
-  const word_counts counts = derive_counts(accepted_digits);
-  return corvane::web::hand_over(result_file + std::string(between_blocks) +
-                                 digit_block(pi_block_prefix, numbers.r5.data(), counts.result_words));
-}
+// pi.out of the last computation as far as the clock measured it: its two
+// arctangent blocks; π's follows in the closing steps.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* corvane_result_file() { return corvane::web::hand_over(result_file); }
 
 // Word 0 of a value of the last computation, which is numbered from 1, in
 // the order of web::compared_values: 0 arctan(1/5), 1 arctan(1/239), 2 π.

@@ -1,9 +1,10 @@
 // The entry points of the page's helper Worker for a run: the digit count
-// as the console reads it, the copies' cross-check, the duration, value and
-// verdict of a run, and the line it appends to the history, all by the
-// program's own rules and texts.
+// as the console reads it, the closing steps of a run (its duration, the
+// copies' comparison, the verdict and the value), and the line it appends
+// to the history, all by the program's own rules and texts.
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,7 @@
 #include "rules/count_reader.hpp"
 #include "rules/digit_count.hpp"
 #include "rules/score.hpp"
+#include "rules/script_steps.hpp"
 #include "rules/status_line.hpp"
 #include "rules/timing_records.hpp"
 #include "text/free_form.hpp"
@@ -98,39 +100,101 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* corvane_count(const char* typed, std
       .hand_over();
 }
 
-// Compares every copy's arctan(1/5), then arctan(1/239), then π with copy
-// 1's.  `words` holds the copies one after another, each its three values
-// of n + 1 words (word 0 unused).
-extern "C" EMSCRIPTEN_KEEPALIVE const char* corvane_cross_check(const word* words, std::int32_t copies, std::int32_t n) {
-  const auto value = [&](std::int32_t copy, int v) { return words + (static_cast<std::size_t>(copy) * 3 + v) * (n + 1); };
-  for (int v = 0; v < 3; ++v)
-    for (std::int32_t k = 1; k < copies; ++k)
-      if (const std::int32_t at = first_difference(value(0, v), value(k, v), n))
-        return web::reply().flag("agree", false).text("message", copy_difference_text(k + 1, web::compared_values[v], at)).hand_over();
-  return web::reply().flag("agree", true).hand_over();
-}
+namespace {
 
-// What a finished run shows: the duration record, the verdict on pi.out,
-// and the benchmark value (the rate of `copies`) under `name` when the run
-// was long enough, whether or not the history keeps it.  `visible` is the share of the run during which the page was
-// shown; a hidden page is slowed by the browser, which the warning says.
-extern "C" EMSCRIPTEN_KEEPALIVE const char* corvane_outcome(std::int32_t accepted_digits, std::int32_t copies,
-                                                           double seconds, double visible, const char* name,
-                                                           const char* result_file, std::uint32_t result_size) {
+// The closing steps of a run in the page, after every computing Worker has
+// ended: what each step shows, kept for the page's answer.  The page shows
+// the verdict beside the value, so a wrong one ends no step.
+class page_steps final : public closing_steps {
+ public:
+  // `words`: the copies one after another, each its three values of n + 1
+  // words (word 0 unused).
+  page_steps(const word* words, std::int32_t copies, std::int32_t n, std::int32_t accepted_digits, float duration,
+             double visible, const char* name, std::string result_file)
+      : words_(words), copies_(copies), n_(n), accepted_digits_(accepted_digits), duration_(duration),
+        visible_(visible), name_(name), result_file_(std::move(result_file)) {}
+
+  expected<void> trailer() override {
+    answer_.text("durationRecord", duration_record(duration_));
+    return {};
+  }
+
+  void after_trailer() override {}
+
+  expected<void> write(std::string_view text) override {
+    result_file_ += text;
+    return {};
+  }
+
+  // Every copy's arctan(1/5), then arctan(1/239), then π against copy 1's.
+  std::optional<failure> pi_written() override {
+    for (int v = 0; v < 3; ++v)
+      for (std::int32_t k = 1; k < copies_; ++k)
+        if (const std::int32_t at = first_difference(value(0, v), value(k, v), n_))
+          return run_failure(status_verification_failed, copy_difference_text(k + 1, web::compared_values[v], at));
+    return std::nullopt;
+  }
+
+  expected<void> verify() override {
+    const verdict v = verify_result_file(result_file_, accepted_digits_);
+    if (v.outcome == verdict::right)
+      answer_.flag("verified", true).text("verdict", verified_text(accepted_digits_));
+    else
+      answer_.flag("verified", false).text("verdict", failure_text(v, accepted_digits_));
+    return {};
+  }
+
+  // The value as the history would keep it, shown whether or not it does.
+  expected<void> history() override {
+    const bool due = history_due(duration_);
+    answer_.flag("due", due);
+    if (!due) answer_.text("notice", short_run_notice());
+    else answer_.text("valueLine", benchmark_line(shown_name(name_, copies_), benchmark_value(accepted_digits_, duration_, copies_)));
+    if (visible_ < 1.0) answer_.text("warning", message_line(disturbed_clock_text(visible_, duration_)));
+    return {};
+  }
+
+  const std::string& result_file() const { return result_file_; }
+  web::reply& answer() { return answer_; }
+
+ private:
+  const word* value(std::int32_t copy, int v) const {
+    return words_ + (static_cast<std::size_t>(copy) * 3 + v) * (n_ + 1);
+  }
+
+  const word* words_;
+  std::int32_t copies_, n_, accepted_digits_;
+  float duration_;
+  double visible_;
+  const char* name_;
+  std::string result_file_;
+  web::reply answer_;
+};
+
+}  // namespace
+
+// What a finished run shows, by the closing steps of the program's run:
+// pi.out whole, from `measured_file` (what the computation of copy 1 wrote)
+// and π's block; the duration record; the copies' first difference or the
+// verdict on pi.out; and the benchmark value (the rate of `copies`) under
+// `name` when the run was long enough, whether or not the history keeps
+// it.  `words` holds the copies' values as corvane_words numbers them.
+// `visible` is the share of the run during which the page was shown; a
+// hidden page is slowed by the browser, which the warning says.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* corvane_closing(const word* words, std::int32_t copies, std::int32_t n,
+                                                           std::int32_t accepted_digits, double seconds, double visible,
+                                                           const char* name, const char* measured_file,
+                                                           std::uint32_t measured_size) {
   const float duration = binary32_seconds(seconds);
-  const verdict v = verify_result_file(bytes_of(result_file, result_size), accepted_digits);
-  web::reply answer;
-  answer.text("durationRecord", duration_record(duration));
-  if (v.outcome == verdict::right)
-    answer.flag("verified", true).text("verdict", verified_text(accepted_digits));
-  else
-    answer.flag("verified", false).text("verdict", failure_text(v, accepted_digits));
-  const bool due = history_due(duration);
-  answer.flag("due", due);
-  if (!due) answer.text("notice", short_run_notice());
-  else answer.text("valueLine", benchmark_line(shown_name(name, copies), benchmark_value(accepted_digits, duration, copies)));
-  if (visible < 1.0) answer.text("warning", message_line(disturbed_clock_text(visible, duration)));
-  return answer.hand_over();
+  const word_counts counts = derive_counts(accepted_digits);
+  page_steps steps(words, copies, n, accepted_digits, duration, visible, name,
+                   std::string(bytes_of(measured_file, measured_size)));
+  const word* pi = words + static_cast<std::size_t>(web::compared_values.size() - 1) * (n + 1);
+  const auto closed = carry_out_closing_steps(steps, pi, counts.result_words);
+  if (!closed)
+    return web::reply().text("resultFile", steps.result_file()).flag("verified", false)
+        .text("verdict", closed.error().message).hand_over();
+  return steps.answer().text("resultFile", steps.result_file()).hand_over();
 }
 
 // The text to append to `history` (corvane.dat as it stands in the

@@ -1,6 +1,6 @@
 // A run: one computing Worker a copy, each with its own module instance,
-// started together once all are loaded; then the copies' cross-check, the
-// outcome by the program's rules, and the history's line.  The page itself
+// started together once all are loaded; then the run's closing steps by
+// the program's rules, and the history's line.  The page itself
 // computes nothing, so it never freezes during a run.
 import { $, pointAt, show } from './dom.js';
 import { visibilityWatch } from './browser_facts.js';
@@ -29,7 +29,8 @@ function clearOutcome() {
 
 function showOutcome(outcome) {
   show('duration', outcome.durationRecord || '');
-  show('value', outcome.due ? outcome.valueLine : outcome.notice || '');
+  // A value of digits that failed their check measures nothing: none is shown.
+  show('value', !outcome.verified ? '' : outcome.due ? outcome.valueLine : outcome.notice || '');
   show('warning', outcome.warning || '');
   show('verdict', outcome.verdict, outcome.verified ? 'verified' : 'failed');
   $('outcome').hidden = false;
@@ -128,15 +129,11 @@ export class Runner {
 
   async finish(form, results, seconds, visibleShare) {
     const { helper, history, hooks, report } = this.page;
-    const resultFile = results[0].resultFile;
-    pointAt($('pi-out'), 'href', resultFile, 'text/plain');
+    const outcome = await helper.call('closing', results.map((r) => r.words), form.workingWords, form.digits,
+      seconds, visibleShare, form.name, results[0].resultFile);
+    pointAt($('pi-out'), 'href', outcome.resultFile, 'text/plain');
     $('pi-out').hidden = false;
-    showDigits(resultFile);
-    if (form.copies > 1) {
-      const check = await helper.call('crossCheck', results.map((r) => r.words), form.workingWords);
-      if (!check.agree) return showOutcome({ verdict: check.message, verified: false });
-    }
-    const outcome = await helper.call('outcome', form.digits, form.copies, seconds, visibleShare, form.name, resultFile);
+    showDigits(outcome.resultFile);
     showOutcome(outcome);
     if (!outcome.verified || !outcome.due) return;
     await history.append(form, seconds, hooks.hold);

@@ -1,7 +1,7 @@
 // A Worker of the page, with a module instance of its own.  A computing
 // Worker runs one copy of the computation; the helper Worker answers the
 // page's calls for everything else the program's code computes or writes:
-// the digit count, the copies' cross-check, the outcome of a run, the
+// the digit count, the closing steps of a run, the
 // history's lines and the report, and it keeps corvane.dat in the origin's
 // private file system.  Nothing is shared between Workers.
 //
@@ -144,21 +144,20 @@ const calls = {
     withBytes([system, browser, threads, memory], (...a) => answer(engine._corvane_environment_name(...a))),
   keptName: (name) => withBytes([name], (p) => json(engine._corvane_kept_name(p))),
   historyName: (history) => withBytes([history], (...a) => answer(engine._corvane_history_name(...a))),
-  // The copies' words, each copy's three values one after another.
-  crossCheck: (copies, n) => {
+  // The closing steps of a run over the copies' words, each copy's three
+  // values one after another, and copy 1's pi.out as far as it computed it.
+  closing: (copies, n, digits, seconds, visible, name, resultFile) => {
     const words = 3 * (n + 1);
     const pointer = engine._malloc(copies.length * words * 4);
     if (!pointer) throw new Error('out of memory');
     try {
       copies.forEach((values, k) => values.forEach((v, i) => engine.HEAP32.set(v, pointer / 4 + k * words + i * (n + 1))));
-      return json(engine._corvane_cross_check(pointer, copies.length, n));
+      return withBytes([pointer, copies.length, n, digits, seconds, visible, name, encoder.encode(resultFile)],
+        (...a) => json(engine._corvane_closing(...a)));
     } finally {
       engine._free(pointer);
     }
   },
-  outcome: (digits, copies, seconds, visible, name, resultFile) =>
-    withBytes([digits, copies, seconds, visible, name, encoder.encode(resultFile)],
-      (...a) => json(engine._corvane_outcome(...a))),
   historyView: (history) => withBytes([history], (...a) => answer(engine._corvane_history_view(...a))),
   // The report of histories fed to it one after another, each in slices,
   // so that no history needs room of its size.
@@ -195,7 +194,7 @@ function compute() {
     return engine.HEAP32.slice(first, first + n + 1);
   });
   if (self.testHooks) self.testHooks.afterCompute(job, words);
-  const resultFile = copy === 1 ? answer(engine._corvane_result_file(digits)) : null;
+  const resultFile = copy === 1 ? answer(engine._corvane_result_file()) : null;
   postMessage({ type: 'done', start: computeStart, end, words, resultFile }, words.map((w) => w.buffer));
 }
 

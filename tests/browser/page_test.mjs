@@ -205,6 +205,7 @@ test('copies agree and record a rate line; a word changed in one copy fails the 
     equal(await text(faulty, 'verdict'), message, `verdict for ${change}`);
     equal(await faulty.getAttribute('#verdict', 'class'), 'failed', `verdict's look for ${change}`);
     check(!await storedHistory(faulty), `history after ${change}`);
+    equal(await text(faulty, 'value'), '', `the value shown beside the failed verdict for ${change}`);
     await faulty.context().close();
   }
 });
