@@ -44,14 +44,14 @@ int open_at_once(const char* name, int flags) {
 }
 
 // Opens name with flags; a directory is refused.
-result<file> open_regular(const char* name, int flags) {
+result<file> open_file(const char* name, int flags) {
   const int fd = open_at_once(name, flags);
   if (fd < 0) {
     const int code = errno;
-    error refused = error_of(code);
-    refused.refused = code == EACCES || code == EPERM || code == EROFS;
-    refused.missing = code == ENOENT;
-    return refused;
+    error failure = error_of(code);
+    failure.refused = code == EACCES || code == EPERM || code == EROFS;
+    failure.missing = code == ENOENT;
+    return failure;
   }
   struct stat info;
   const bool stated = ::fstat(fd, &info) == 0;
@@ -79,11 +79,11 @@ void prepare_process() {
   std::signal(SIGPIPE, SIG_IGN);  // a write to a closed pipe then fails with EPIPE
 }
 
-result<file> open_read_write(const char* name) { return open_regular(name, O_RDWR | O_CREAT); }
+result<file> open_read_write(const char* name) { return open_file(name, O_RDWR | O_CREAT); }
 
-result<file> open_for_reading(const char* name) { return open_regular(name, O_RDONLY); }
+result<file> open_for_reading(const char* name) { return open_file(name, O_RDONLY); }
 
-result<file> open_for_appending(const char* name) { return open_regular(name, O_RDWR | O_APPEND | O_CREAT); }
+result<file> open_for_appending(const char* name) { return open_file(name, O_RDWR | O_APPEND | O_CREAT); }
 
 result<std::size_t> read_some(const file& f, char* buffer, std::size_t size) {
   for (;;) {

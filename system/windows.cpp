@@ -57,13 +57,13 @@ HANDLE open_handle(const char* name, DWORD access, DWORD disposition) {
 
 // Opens or creates name with access.  A directory refuses it (it opens only
 // with backup semantics).
-result<file> open_writable(const char* name, DWORD access) {
+result<file> open_or_create(const char* name, DWORD access) {
   const HANDLE h = open_handle(name, access, OPEN_ALWAYS);
   if (h == INVALID_HANDLE_VALUE) {
     const DWORD code = ::GetLastError();
-    error refused = error_of(code);
-    refused.refused = code == ERROR_ACCESS_DENIED;
-    return refused;
+    error failure = error_of(code);
+    failure.refused = code == ERROR_ACCESS_DENIED;
+    return failure;
   }
   return file_of(h);
 }
@@ -177,7 +177,7 @@ std::vector<std::string> utf8_arguments(int argc, wchar_t** argv) {
   return arguments;
 }
 
-result<file> open_read_write(const char* name) { return open_writable(name, GENERIC_READ | GENERIC_WRITE); }
+result<file> open_read_write(const char* name) { return open_or_create(name, GENERIC_READ | GENERIC_WRITE); }
 
 result<file> open_for_reading(const char* name) {
   const HANDLE h = open_handle(name, GENERIC_READ, OPEN_EXISTING);
@@ -188,7 +188,7 @@ result<file> open_for_reading(const char* name) {
 result<file> open_for_appending(const char* name) {
   // The right to write, and not only to append, so that a failed append can
   // be cut back; append_all writes at the end as O_APPEND does.
-  return open_writable(name, GENERIC_READ | GENERIC_WRITE);
+  return open_or_create(name, GENERIC_READ | GENERIC_WRITE);
 }
 
 result<void> can_open_more(int) { return {}; }  // a process's handles have no limit that a user sets
