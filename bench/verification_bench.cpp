@@ -34,7 +34,7 @@ BENCHMARK(verify_16000_digits)->Unit(benchmark::kMicrosecond);
 
 void read_back_16000_digits(benchmark::State& state) {
   const char* name = "verification_bench.pi.out";
-  auto file = system::open_record(name);
+  auto file = system::open_read_write(name);
   if (!file || !system::write_all(*file, result_file())) return state.SkipWithError("cannot write the file");
   for (auto _ : state) benchmark::DoNotOptimize(system::read_from_start(*file, result_file().size() + 1));
   static_cast<void>(file->close());

@@ -49,14 +49,14 @@ std::string leftover_text(const char* path, const std::string& cut_back_error,
 
 system::result<std::string> history_file::tail(const system::result<std::uint64_t>& size) const {
   if (!size) return size.error();
-  return system::last_bytes(appending_, tail_bytes_needed);
+  return system::last_bytes(appending_.file(), tail_bytes_needed);
 }
 
 std::string history_file::end_leftover_line(const history_name& name, const system::error& cut_back_error) {
-  const auto size = system::size_of(appending_);
+  const auto size = system::size_of(appending_.file());
   const auto last = tail(size);
   const auto ended =
-      last ? system::append_all(appending_, separator_before_append(name, *last, *size) + encoded_name_line(name))
+      last ? appending_.append_all(separator_before_append(name, *last, *size) + encoded_name_line(name))
            : system::result<void>(last.error());
   return leftover_text(path_, cut_back_error.reason, ended ? std::nullopt : std::optional(ended.error().reason));
 }
@@ -84,10 +84,10 @@ expected<history_file, history_failure> history_file::open(const char* path, con
     return history_failure{history_failure::open_for_reading, one_file_line(files[earlier], files[later]),
                            system::streams_sharing({files[history_place]})};
   }
-  auto appending = system::open_for_appending(path);
+  auto appending = writable_file::open_for_appending(path);
   if (!appending) return open_failure(history_failure::open_for_appending, path, appending.error());
-  if (!system::is_regular(*appending)) return open_failure(history_failure::open_for_appending, path);
-  lock_waiting(*appending, waiting);
+  if (!system::is_regular(appending->file())) return open_failure(history_failure::open_for_appending, path);
+  lock_waiting(appending->file(), waiting);
   return history_file(path, std::move(*reading), std::move(*appending));
 }
 
@@ -95,9 +95,9 @@ std::optional<std::string> history_file::unrecorded_reason(const char* path, int
   const auto reading = system::open_for_reading(path);
   if (!reading) return "cannot be read (" + reading.error().reason + ")";
   if (!system::is_regular(*reading)) return "is not a regular file";
-  const auto appending = system::open_for_appending(path);
+  const auto appending = writable_file::open_for_appending(path);
   if (!appending) return "cannot be opened for writing (" + appending.error().reason + ")";
-  if (const auto refusal = system::write_refusal(*appending)) return "cannot be written (" + *refusal + ")";
+  if (const auto& refusal = appending->write_refusal()) return "cannot be written (" + refusal->reason + ")";
   if (auto room = system::can_open_more(more_files); !room)
     return "cannot be opened beside the run's files (" + room.error().reason + ")";
   return std::nullopt;
@@ -109,15 +109,15 @@ expected<history_name, history_failure> history_file::read_name() {
   // Its start and its end tell the name, unless the end holds no line that
   // settles it: then the whole file is read.
   std::optional<history_name> name;
-  if (const auto size = system::size_of(appending_))
+  if (const auto size = system::size_of(appending_.file()))
     name = name_from_end(*size, [&](std::uint64_t at, std::size_t count) -> std::optional<std::string> {
-      auto bytes = system::read_range(appending_, at, count);
+      auto bytes = system::read_range(appending_.file(), at, count);
       if (!bytes) return std::nullopt;  // the whole file is read then, and tells its own failure
       return std::move(*bytes);
     });
   if (!name) {
     last_line_scanner scanner;
-    if (auto read = system::read_from(appending_, 0, [&](std::string_view bytes) { scanner.feed(bytes); }); !read)
+    if (auto read = system::read_from(appending_.file(), 0, [&](std::string_view bytes) { scanner.feed(bytes); }); !read)
       return failure(history_failure::read, "read", read.error());
     name = scanner.name();
   }
@@ -127,24 +127,24 @@ expected<history_name, history_failure> history_file::read_name() {
 
 expected<void, history_failure> history_file::append(const history_name& name, std::string_view entry) {
   std::optional<history_failure> failed;
-  const auto size = system::size_of(appending_);
+  const auto size = system::size_of(appending_.file());
   const auto last = tail(size);
   if (!last) {
     failed = failure(history_failure::read, "read", last.error());
-  } else if (auto appended = system::append_all(appending_, separator_before_append(name, *last, *size) +
+  } else if (auto appended = appending_.append_all(separator_before_append(name, *last, *size) +
                                                                 encoded_line(name, entry));
              !appended) {
     failed = failure(history_failure::read, "append to", appended.error());
     // No part of a line may stay open: the next line would continue it.
-    const auto now = system::size_of(appending_);
+    const auto now = system::size_of(appending_.file());
     const bool grown = !now || *now != *size;  // nothing reaches a file opened for reading alone
     if (grown)
-      if (auto cut = system::truncate_to(appending_, *size); !cut)
+      if (auto cut = appending_.truncate_to(*size); !cut)
         failed->reason.append("\n").append(end_leftover_line(name, cut.error()));
-  } else if (auto flushed = system::flush_to_disk(appending_); !flushed) {
+  } else if (auto flushed = system::flush_to_disk(appending_.file()); !flushed) {
     failed = failure(history_failure::read, "flush", flushed.error(), " to the disk");
   }
-  system::unlock(appending_);
+  system::unlock(appending_.file());
   if (failed) return *std::move(failed);
   return {};
 }

@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "history/history_name.hpp"
+#include "history/writable_file.hpp"
 #include "status/expected.hpp"
 #include "system/one_file.hpp"
 #include "system/system.hpp"
@@ -73,7 +74,7 @@ class history_file {
   expected<void, history_failure> append(const history_name& name, std::string_view entry);
 
  private:
-  history_file(const char* path, system::file reading, system::file appending)
+  history_file(const char* path, system::file reading, writable_file appending)
       : path_(path), reading_(std::move(reading)), appending_(std::move(appending)) {}
 
   // The file's last bytes, as many as tell how a line is appended, when
@@ -89,7 +90,8 @@ class history_file {
                           std::string_view rest = "") const;
 
   const char* path_;
-  system::file reading_, appending_;
+  system::file reading_;
+  writable_file appending_;
 };
 
 }  // namespace corvane

@@ -5,6 +5,7 @@
 
 #include "history/history_file.hpp"
 #include "history/result_lines.hpp"
+#include "history/writable_file.hpp"
 #include "report/report_text.hpp"
 #include "report/summary.hpp"
 #include "system/one_file.hpp"
@@ -56,15 +57,15 @@ expected<void> write_chart(const std::string& path, const std::string& svg, std:
   auto refused = [&](const std::string& reason) {
     return refusal(status_write_error, "cannot write '" + path + "': " + reason);
   };
-  const auto chart = system::open_record(path.c_str());
+  auto chart = writable_file::open_record(path.c_str());
   if (!chart) return refused(chart.error().reason);
-  const auto identity = system::regular_file_identity(*chart);
+  const auto identity = system::regular_file_identity(chart->file());
   if (!identity) return refused("it is not a regular file");
   read.push_back({path, identity});
   if (const auto shared = system::first_shared_file(read))
     return one_file_refusal(status_write_error, read, shared->first, shared->second);
-  auto written = system::make_empty(*chart);
-  if (written) written = system::write_all(*chart, svg);
+  auto written = chart->make_empty();
+  if (written) written = chart->write_all(svg);
   if (!written) return refused(written.error().reason);
   return {};
 }

@@ -1,7 +1,6 @@
 #include "run/copies.hpp"
 
 #include <atomic>
-#include <charconv>
 #include <chrono>
 #include <cstdlib>
 #include <iterator>
@@ -19,6 +18,7 @@
 #include "rules/run_script.hpp"
 #include "rules/status_line.hpp"
 #include "run/closing_step.hpp"
+#include "run/copy_hooks.hpp"
 #include "run/progress.hpp"
 #include "run/run_steps.hpp"
 #include "run/script_run.hpp"
@@ -58,31 +58,6 @@ void report_pairs(void* context, std::uint32_t done, std::uint32_t pairs) {
   state.pairs_done.store(done, std::memory_order_relaxed);
 }
 
-#if defined(CORVANE_TEST_HOOKS)
-// The whole text as a number; nothing for any other text.
-std::optional<std::int32_t> whole_number(std::string_view text) {
-  std::int32_t value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return value;
-}
-
-// For the tests alone: CORVANE_TEST_CHANGE_COPY=K:VALUE:W changes word W
-// (1..n) of VALUE (5, 239 or pi) in copy K, as a faulty processor would.  A
-// setting of any other form changes nothing.
-void change_for_test(std::int32_t copy, const char* value, word* words, std::int32_t n) {
-  const char* setting = std::getenv("CORVANE_TEST_CHANGE_COPY");
-  if (!setting) return;
-  const std::string_view text = setting;
-  const std::size_t first = text.find(':'), second = text.rfind(':');
-  if (first == std::string_view::npos || second == first) return;
-  const auto k = whole_number(text.substr(0, first)), w = whole_number(text.substr(second + 1));
-  if (k == copy && text.substr(first + 1, second - first - 1) == value && w && *w >= 1 && *w <= n) words[*w] ^= 1;
-}
-#else
-void change_for_test(std::int32_t, const char*, word*, std::int32_t) {}
-#endif
-
 // One copy's whole computation, from the common start.
 void compute(copy_state& state, std::int32_t copy, std::int32_t n, int processor, system::countdown& ready,
              system::countdown& start, system::countdown& arctan5_checked, bool show_progress) {
@@ -95,14 +70,14 @@ void compute(copy_state& state, std::int32_t copy, std::int32_t n, int processor
   int done = started;
   for (const machin_arctan& arctan : machin_arctans) {
     compute_arctan(a, arctan, n, &hooks);
-    change_for_test(copy, std::to_string(arctan.denominator).c_str(), (a.*arctan.result).data(), n);
+    after_copy_value(copy, std::to_string(arctan.denominator).c_str(), (a.*arctan.result).data(), n);
     state.stage.store(++done, std::memory_order_release);
   }
   // arctan(1/5) becomes π below: wait until it has been compared.
   arctan5_checked.wait();
   combine_to_pi(a, n);
   state.ended_at = clock_type::now();
-  change_for_test(copy, "pi", a.r5.data(), n);
+  after_copy_value(copy, "pi", a.r5.data(), n);
   state.stage.store(pi_done, std::memory_order_release);
 }
 

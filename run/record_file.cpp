@@ -7,28 +7,28 @@
 namespace corvane {
 
 expected<record_file, std::string> record_file::open(const char* name, const record_file* other) {
-  auto file = system::open_record(name);
+  auto file = writable_file::open_record(name);
   if (!file) return std::string(name) + ": " + file.error().reason;
-  if (!system::is_regular(*file)) return std::string(name) + " is not a regular file";
-  if (other && system::same_file(*file, other->file_)) return one_file_line(other->named(), {name, {}});
+  if (!system::is_regular(file->file())) return std::string(name) + " is not a regular file";
+  if (other && system::same_file(file->file(), other->file_.file())) return one_file_line(other->named(), {name, {}});
   // Taken before either file is emptied, and held while the run holds the
   // file: its closing releases it.
-  if (!system::try_lock(*file)) return std::string("another run is using pi.tst and pi.out in this directory");
+  if (!system::try_lock(file->file())) return std::string("another run is using pi.tst and pi.out in this directory");
   return record_file(name, std::move(*file));
 }
 
 system::result<void> record_file::write(std::string_view text) {
   if (!emptied_) {
-    if (auto emptied = system::make_empty(file_); !emptied) return emptied;
+    if (auto emptied = file_.make_empty(); !emptied) return emptied;
     emptied_ = true;
   }
-  if (auto written = system::write_all(file_, text); !written) return written;
+  if (auto written = file_.write_all(text); !written) return written;
   written_ += text.size();
   return {};
 }
 
 system::result<std::string> record_file::read_back() const {
-  return system::read_from_start(file_, static_cast<std::size_t>(written_) + 1);
+  return system::read_from_start(file_.file(), static_cast<std::size_t>(written_) + 1);
 }
 
 expected<void> write_record_text(record_file& file, std::string_view text) {

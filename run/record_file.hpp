@@ -10,6 +10,7 @@
 #include <string_view>
 #include <utility>
 
+#include "history/writable_file.hpp"
 #include "status/expected.hpp"
 #include "system/one_file.hpp"
 #include "system/system.hpp"
@@ -41,13 +42,13 @@ class record_file {
   const char* name() const { return name_; }
 
   // The file as the rule of one file per name knows it.
-  system::named_file named() const { return {name_, system::regular_file_identity(file_)}; }
+  system::named_file named() const { return {name_, system::regular_file_identity(file_.file())}; }
 
  private:
-  record_file(const char* name, system::file file) : name_(name), file_(std::move(file)) {}
+  record_file(const char* name, writable_file file) : name_(name), file_(std::move(file)) {}
 
   const char* name_;
-  system::file file_;
+  writable_file file_;
   bool emptied_ = false;
   std::uint64_t written_ = 0;
 };

@@ -1,13 +1,10 @@
 // The file calls of POSIX.1-2008 and its standard streams, which the
 // POSIX face (system/posix.cpp) and the Node.js face
 // (system/emscripten.cpp, on Node's own file system) share.
-#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <ctime>
-#include <utility>
-#include <vector>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
@@ -35,24 +32,6 @@ error failed() { return error_of(errno); }
 
 namespace {
 
-bool write_refused(int error) { return error == EACCES || error == EPERM || error == EROFS; }
-
-// Why writing was refused to each descriptor that open_writable opened for
-// reading alone: a write to one fails with EBADF, and this is the reason
-// the user can act on.
-std::vector<std::pair<int, int>> write_refusals;
-
-// The reason of a failed write or cut to fd: the refusal of writing when
-// fd was opened for reading alone (the call fails with EBADF or EINVAL),
-// errno otherwise.
-error write_error(int fd) {
-  int reason = errno;
-  if (errno != EBADF && errno != EINVAL) return error_of(reason);
-  for (const auto& [refused_fd, refusal] : write_refusals)
-    if (refused_fd == fd) reason = refusal;
-  return error_of(reason);
-}
-
 // Opens without blocking (a FIFO would wait for its other end), then makes
 // the descriptor blocking again for the reads and writes.  A terminal never
 // becomes the process's controlling terminal by it.
@@ -64,20 +43,23 @@ int open_at_once(const char* name, int flags) {
   return fd;
 }
 
-// Opens name with flags, or for reading alone when writing is refused; a
-// directory is refused too.
-result<file> open_writable(const char* name, int flags) {
-  int fd = open_at_once(name, flags);
-  const int refusal = errno;
-  const bool reading_alone = fd < 0 && write_refused(refusal);
-  if (reading_alone) fd = open_at_once(name, O_RDONLY);
-  if (fd < 0) return error_of(write_refused(refusal) && errno == ENOENT ? refusal : errno);  // the reason it was not created
-  struct stat info;
-  if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-    ::close(fd);
-    return error_of(EISDIR);
+// Opens name with flags; a directory is refused.
+result<file> open_file(const char* name, int flags) {
+  const int fd = open_at_once(name, flags);
+  if (fd < 0) {
+    const int code = errno;
+    error failure = error_of(code);
+    failure.refused = code == EACCES || code == EPERM || code == EROFS;
+    failure.missing = code == ENOENT;
+    return failure;
   }
-  if (reading_alone) write_refusals.emplace_back(fd, refusal);
+  struct stat info;
+  const bool stated = ::fstat(fd, &info) == 0;
+  if (!stated || S_ISDIR(info.st_mode)) {
+    const int reason = stated ? EISDIR : errno;
+    ::close(fd);
+    return error_of(reason);
+  }
   return file{fd};
 }
 
@@ -97,31 +79,11 @@ void prepare_process() {
   std::signal(SIGPIPE, SIG_IGN);  // a write to a closed pipe then fails with EPIPE
 }
 
-result<file> open_record(const char* name) { return open_writable(name, O_RDWR | O_CREAT); }
+result<file> open_read_write(const char* name) { return open_file(name, O_RDWR | O_CREAT); }
 
-result<file> open_for_reading(const char* name) {
-  const int fd = open_at_once(name, O_RDONLY);
-  if (fd < 0) return failed();
-  struct stat info;
-  const bool stated = ::fstat(fd, &info) == 0;
-  if (!stated || S_ISDIR(info.st_mode)) {
-    const int reason = stated ? EISDIR : errno;
-    ::close(fd);
-    return error_of(reason);
-  }
-  return file{fd};
-}
+result<file> open_for_reading(const char* name) { return open_file(name, O_RDONLY); }
 
-result<file> open_for_appending(const char* name) {
-  return open_writable(name, O_RDWR | O_APPEND | O_CREAT);
-}
-
-std::optional<std::string> write_refusal(const file& f) {
-  for (const auto& [refused_fd, error] : write_refusals)
-    if (refused_fd == fd_of(f)) return std::string(std::strerror(error));
-  return std::nullopt;
-}
-
+result<file> open_for_appending(const char* name) { return open_file(name, O_RDWR | O_APPEND | O_CREAT); }
 
 result<std::size_t> read_some(const file& f, char* buffer, std::size_t size) {
   for (;;) {
@@ -138,7 +100,7 @@ result<void> write_all_to(int fd, std::string_view text) {
   while (!text.empty()) {
     const ssize_t written = ::write(fd, text.data(), text.size());
     if (written < 0 && errno == EINTR) continue;
-    if (written < 0) return write_error(fd);
+    if (written < 0) return failed();
     if (written == 0) return error_of(EIO);
     text.remove_prefix(static_cast<std::size_t>(written));
   }
@@ -153,7 +115,7 @@ result<void> append_all(const file& f, std::string_view text) { return write_all
 
 result<void> truncate_to(const file& f, std::uint64_t size) {
   if (::ftruncate(fd_of(f), static_cast<off_t>(size)) == 0) return {};
-  return write_error(fd_of(f));
+  return failed();
 }
 
 result<void> make_empty(const file& f) {
@@ -161,7 +123,7 @@ result<void> make_empty(const file& f) {
   if (::fstat(fd_of(f), &info) != 0) return failed();
   if (!S_ISREG(info.st_mode)) return {};
   if (::ftruncate(fd_of(f), 0) == 0) return {};
-  return write_error(fd_of(f));
+  return failed();
 }
 
 result<std::uint64_t> size_of(const file& f) {
@@ -182,7 +144,6 @@ result<std::size_t> read_at(const file& f, char* buffer, std::size_t size, std::
 error cut_short() { return error_of(EIO); }
 
 result<void> close_descriptor(int fd) {
-  std::erase_if(write_refusals, [&](const auto& refusal) { return refusal.first == fd; });
   if (::close(fd) != 0) return failed();
   return {};
 }

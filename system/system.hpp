@@ -27,6 +27,12 @@ void prepare_process();
 // or directory"): handed back with the call, in place of its result.
 struct error {
   std::string reason;
+  // An open failed for the rights it asked for: the file or the directory
+  // is write-protected, or the file system is read-only.
+  bool refused = false;
+  // An open found no file of the name (POSIX's ENOENT).  The Windows face
+  // never says so: there the words of the open are the reason told.
+  bool missing = false;
 };
 
 template <typename T>
@@ -71,21 +77,15 @@ class file {
 // Every open below is made so that it cannot block (a FIFO without a
 // writer, say); the file is then used for blocking reads and writes.
 
-// Opens or creates a file for reading and writing, or opens it for reading
-// alone when writing is refused.  An error when it cannot be opened at all;
-// a directory in its place counts as that.  The content is left as it is.
-result<file> open_record(const char* name);
+// Opens or creates a file for reading and writing.  A directory in its
+// place is refused.  The content is left as it is.
+result<file> open_read_write(const char* name);
 
 // Opens an existing file for reading; a directory is refused.
 result<file> open_for_reading(const char* name);
 
-// Opens or creates a file for reading and appending, or opens it for
-// reading alone when writing is refused.
+// Opens or creates a file for reading and appending; a directory is refused.
 result<file> open_for_appending(const char* name);
-
-// Why writing was refused to a file that open_record or open_for_appending
-// opened for reading alone; nothing when it was opened for writing.
-std::optional<std::string> write_refusal(const file& f);
 
 // Whether the process may open `count` more files now: on POSIX its limit
 // of open descriptors (ulimit -n) leaves room for them, or the reason not.

@@ -27,19 +27,6 @@ namespace {
 
 error error_of(DWORD code);
 
-// Why writing was refused to each handle that open_writable opened for
-// reading alone: a write or cut through one then fails in words of its own
-// (wine says "Invalid parameter"), and this is the reason the user can act on.
-std::vector<std::pair<HANDLE, DWORD>> write_refusals;
-
-// The reason of a failed write or cut through h.
-error write_failed(HANDLE h) {
-  DWORD reason = ::GetLastError();
-  for (const auto& [refused, refusal] : write_refusals)
-    if (refused == h) reason = refusal;
-  return error_of(reason);
-}
-
 // The failure of the call that just failed.
 error failed() { return error_of(::GetLastError()); }
 
@@ -68,14 +55,16 @@ HANDLE open_handle(const char* name, DWORD access, DWORD disposition) {
   return ::CreateFileW(wide->c_str(), access, share_all, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
-// Opens name with access, or for reading alone when writing is refused.  A
-// directory refuses both (it opens only with backup semantics).
-result<file> open_writable(const char* name, DWORD access) {
-  HANDLE h = open_handle(name, access, OPEN_ALWAYS);
-  const bool reading_alone = h == INVALID_HANDLE_VALUE && ::GetLastError() == ERROR_ACCESS_DENIED;
-  if (reading_alone) h = open_handle(name, GENERIC_READ, OPEN_EXISTING);
-  if (h == INVALID_HANDLE_VALUE) return failed();
-  if (reading_alone) write_refusals.emplace_back(h, ERROR_ACCESS_DENIED);
+// Opens or creates name with access.  A directory refuses it (it opens only
+// with backup semantics).
+result<file> open_or_create(const char* name, DWORD access) {
+  const HANDLE h = open_handle(name, access, OPEN_ALWAYS);
+  if (h == INVALID_HANDLE_VALUE) {
+    const DWORD code = ::GetLastError();
+    error failure = error_of(code);
+    failure.refused = code == ERROR_ACCESS_DENIED;
+    return failure;
+  }
   return file_of(h);
 }
 
@@ -188,7 +177,7 @@ std::vector<std::string> utf8_arguments(int argc, wchar_t** argv) {
   return arguments;
 }
 
-result<file> open_record(const char* name) { return open_writable(name, GENERIC_READ | GENERIC_WRITE); }
+result<file> open_read_write(const char* name) { return open_or_create(name, GENERIC_READ | GENERIC_WRITE); }
 
 result<file> open_for_reading(const char* name) {
   const HANDLE h = open_handle(name, GENERIC_READ, OPEN_EXISTING);
@@ -199,13 +188,7 @@ result<file> open_for_reading(const char* name) {
 result<file> open_for_appending(const char* name) {
   // The right to write, and not only to append, so that a failed append can
   // be cut back; append_all writes at the end as O_APPEND does.
-  return open_writable(name, GENERIC_READ | GENERIC_WRITE);
-}
-
-std::optional<std::string> write_refusal(const file& f) {
-  for (const auto& [refused, refusal] : write_refusals)
-    if (refused == handle_of(f)) return error_of(refusal).reason;
-  return std::nullopt;
+  return open_or_create(name, GENERIC_READ | GENERIC_WRITE);
 }
 
 result<void> can_open_more(int) { return {}; }  // a process's handles have no limit that a user sets
@@ -229,7 +212,7 @@ result<void> write_all_to(HANDLE h, std::string_view text, bool at_end) {
     const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(text.size(), 1u << 30));
     OVERLAPPED end{};
     end.Offset = end.OffsetHigh = 0xFFFFFFFF;  // the end of the file, whoever wrote last
-    if (!::WriteFile(h, text.data(), chunk, &written, at_end ? &end : nullptr)) return write_failed(h);
+    if (!::WriteFile(h, text.data(), chunk, &written, at_end ? &end : nullptr)) return failed();
     if (written == 0) return error_of(ERROR_WRITE_FAULT);
     text.remove_prefix(written);
   }
@@ -247,7 +230,7 @@ result<void> append_all(const file& f, std::string_view text) { return write_all
 result<void> truncate_to(const file& f, std::uint64_t size) {
   FILE_END_OF_FILE_INFO end{};
   end.EndOfFile.QuadPart = static_cast<LONGLONG>(size);
-  if (!::SetFileInformationByHandle(handle_of(f), FileEndOfFileInfo, &end, sizeof end)) return write_failed(handle_of(f));
+  if (!::SetFileInformationByHandle(handle_of(f), FileEndOfFileInfo, &end, sizeof end)) return failed();
   return {};
 }
 
@@ -259,7 +242,7 @@ result<void> make_empty(const file& f) {
   }
   LARGE_INTEGER start{};
   if (!::SetFilePointerEx(handle_of(f), start, nullptr, FILE_BEGIN) || !::SetEndOfFile(handle_of(f)))
-    return write_failed(handle_of(f));
+    return failed();
   return {};
 }
 
@@ -313,7 +296,6 @@ result<void> flush_to_disk(const file& f) {
 result<void> file::close() {
   if (handle_ == no_handle) return {};
   const HANDLE h = reinterpret_cast<HANDLE>(std::exchange(handle_, no_handle));
-  std::erase_if(write_refusals, [&](const auto& refusal) { return refusal.first == h; });
   if (!::CloseHandle(h)) return failed();
   return {};
 }

@@ -181,7 +181,7 @@ TEST(SystemTest, OneFileOneIdentity) {
   const std::string first = (dir / "first").string(), link = (dir / "hard link").string(),
                     other = (dir / "other").string();
   for (const std::string& name : {first, other}) {
-    auto f = open_record(name.c_str());
+    auto f = open_read_write(name.c_str());
     ASSERT_TRUE(f);
     ASSERT_TRUE(write_all(*f, "content"));
     ASSERT_TRUE(f->close());
@@ -229,7 +229,7 @@ TEST(SystemTest, NamesInAnyScriptReachTheirOwnFile) {
   for (const std::string& name : names) {
     SCOPED_TRACE(name);
     const std::string full = utf8_of(dir) + "/" + name;
-    auto f = open_record(full.c_str());
+    auto f = open_read_write(full.c_str());
     ASSERT_TRUE(f) << f.error().reason;
     ASSERT_TRUE(write_all(*f, name));
     const auto identity = regular_file_identity(*f);
@@ -262,7 +262,7 @@ TEST(SystemTest, WholeAndEndReadsTakeTheBytesAskedFor) {
   for (std::size_t i = 0; i < content.size(); ++i) content[i] = static_cast<char>('a' + i * 7 % 26);
   const std::string name = (dir / "data").string(), empty_name = (dir / "empty").string();
   for (const auto& [file_name, text] : {std::pair{name, content}, std::pair{empty_name, std::string()}}) {
-    auto f = open_record(file_name.c_str());
+    auto f = open_read_write(file_name.c_str());
     ASSERT_TRUE(f);
     ASSERT_TRUE(write_all(*f, text));
     ASSERT_TRUE(f->close());
@@ -306,10 +306,10 @@ TEST(SystemTest, AFileClosesItselfAndReleasesItsLockWhenItsOwnerGoes) {
   const auto dir = std::filesystem::temp_directory_path(error) / ("corvane_handles_" + std::to_string(std::random_device{}()));
   if (error || !std::filesystem::create_directories(dir, error)) GTEST_SKIP() << "no directory to make: " << error.message();
   const std::string name = (dir / "locked").string();
-  auto other = open_record(name.c_str());
+  auto other = open_read_write(name.c_str());
   ASSERT_TRUE(other);
   {
-    auto first = open_record(name.c_str());
+    auto first = open_read_write(name.c_str());
     ASSERT_TRUE(first);
     ASSERT_TRUE(try_lock(*first));
     EXPECT_FALSE(try_lock(*other)) << "held by the first handle";
