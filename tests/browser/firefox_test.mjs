@@ -11,6 +11,7 @@ import { mkdirSync, readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { join, resolve } from 'node:path';
 import { downloaded, fill, firefoxLauncher } from './firefox.mjs';
+import { newBuildOnEachHost, twoPagesOffline } from './deploys.mjs';
 import { serve } from './serve.mjs';
 import {
   check, checkTable, checkValueField, comparisonFixture, equal, nativeProgram, piOf, runCases, workFolder,
@@ -199,6 +200,26 @@ test('comparing histories shows and downloads the native report, and fits a phon
   }
   await page.closeAll();
 });
+
+// A browser context of its own, for the cases of deploys.mjs.
+async function browse() {
+  const context = await browser.createBrowserContext();
+  const open = async (address) => {
+    const tab = await context.newPage();
+    tab.setDefaultTimeout(120000);
+    tab.on('pageerror', (error) => pageErrors.push(error.message));
+    await tab.goto(address);
+    await tab.waitForFunction(() => !document.getElementById('start').disabled, { timeout: 60000 });
+    return tab;
+  };
+  return { open, close: () => context.close() };
+}
+
+test('a new build takes over whole from a host of each kind of caching, never with an old build\'s file',
+  () => newBuildOnEachHost({ page: folder, work, browse }));
+
+test('two pages under one origin each keep their own files offline',
+  () => twoPagesOffline({ page: folder, work, browse }));
 
 test('axe-core finds no serious fault after a run and a comparison, in both colour schemes', async () => {
   const fixture = comparisonFixture(native, work);

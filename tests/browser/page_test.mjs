@@ -9,10 +9,9 @@
 // hooks; PAGE_FOLDER the page users get, which must have none.
 // Screenshots of the page (desktop and phone) are left in ARTIFACT_FOLDER.
 // The browser is CHROMIUM, or /usr/bin/chromium, or `chromium` on PATH.
-import { spawnSync } from 'node:child_process';
 import { cpSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
-import { dirname, join, resolve } from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { join, resolve } from 'node:path';
+import { newBuildOnEachHost, serviceWorkerActive, twoPagesOffline } from './deploys.mjs';
 import { serve } from './serve.mjs';
 import { check, checkValueField, equal, findBrowser, nativeProgram, parseCsv, runCases,
   workFolder } from './support.mjs';
@@ -22,9 +21,6 @@ if (!productionFolder) {
   console.error('usage: node page_test.mjs TEST_PAGE_FOLDER HOST_PROGRAM ARTIFACT_FOLDER PAGE_FOLDER');
   process.exit(2);
 }
-
-// The source tree, for the build's script of the service worker.
-const sources = resolve(dirname(fileURLToPath(import.meta.url)), '..', '..');
 
 const work = workFolder('corvane-page-');
 const { host, resultFile: hostResultFile } = nativeProgram(hostProgram, work);
@@ -714,13 +710,20 @@ test('Stop ends every Worker of a run at once, records nothing, and says so', as
   await page.context().close();
 });
 
-// Waits until the page's service worker is in charge of its scope.
-const serviceWorkerActive = (page) => page.evaluate(async () => {
-  const registration = await navigator.serviceWorker.ready;
-  return registration.active.state;
-});
+// A browser context of its own, for the cases of deploys.mjs.
+async function browse() {
+  const context = await browser.newContext({ serviceWorkers: 'allow' });
+  const open = async (address) => {
+    const tab = await context.newPage();
+    tab.on('pageerror', (error) => pageErrors.push(error.message));
+    await tab.goto(address);
+    await tab.waitForFunction(() => !document.getElementById('start').disabled, null, { timeout: 60000 });
+    return tab;
+  };
+  return { open, close: () => context.close() };
+}
 
-test('after one visit the page loads and computes offline, and a new build takes over', async () => {
+test('after one visit the page loads and computes offline', async () => {
   const served = mkdtempSync(join(work, 'served-'));
   cpSync(productionFolder, served, { recursive: true });
   const site = await serve(served);
@@ -734,42 +737,17 @@ test('after one visit the page loads and computes offline, and a new build takes
     await runOnPage(page, { digits: 1000 });
     equal(await page.getAttribute('#verdict', 'class'), 'verified', 'the verdict offline');
     check(Buffer.compare(await downloaded(page, '#pi-out'), hostResultFile(1000)) === 0, 'pi.out offline');
-    await context.setOffline(false);
-
-    // A new build: one file changed, and the service worker the build writes for it.
-    const index = join(served, 'index.html');
-    writeFileSync(index, readFileSync(index, 'utf8').replace('</head>', '<meta name="build" content="new">\n</head>'));
-    const written = spawnSync('cmake', [`-DFOLDER=${served}`, `-DTEMPLATE=${join(sources, 'web', 'service_worker.js.in')}`,
-      '-P', join(sources, 'web', 'service_worker.cmake')], { encoding: 'utf8' });
-    equal(written.status, 0, `the service worker's build: ${written.stderr}`);
-    const isNew = (tab) => tab.evaluate(() => document.querySelector('meta[name="build"]') !== null);
-    // A visit finds the new service worker, which waits while a tab of the old build is open.
-    const found = await page.evaluate(async () => {
-      const registration = await navigator.serviceWorker.getRegistration();
-      await registration.update();
-      const worker = registration.installing || registration.waiting;
-      if (!worker) return 'none';
-      while (worker.state === 'installing') await new Promise((resolve) => worker.addEventListener('statechange', resolve, { once: true }));
-      return worker.state;
-    });
-    equal(found, 'installed', 'the new build\'s service worker');
-    let tab = page;
-    const until = Date.now() + 120000;
-    // The old build's tabs close; the next visit is the new build's.
-    while (!await isNew(tab)) {
-      check(Date.now() < until, 'the new build never took over');
-      await tab.close();
-      tab = await context.newPage();
-      await tab.goto(site.url);
-      await tab.waitForFunction(() => !document.getElementById('start').disabled, null, { timeout: 30000 });
-    }
-    const caches = await tab.evaluate(() => caches.keys());
-    equal(caches.length, 1, `caches after the new build took over ${JSON.stringify(caches)}`);
     await context.close();
   } finally {
     site.close();
   }
 });
+
+test('a new build takes over whole from a host of each kind of caching, never with an old build\'s file',
+  () => newBuildOnEachHost({ page: productionFolder, work, browse }));
+
+test('two pages under one origin each keep their own files offline',
+  () => twoPagesOffline({ page: productionFolder, work, browse }));
 
 test('the page can be installed: a manifest with its icons', async () => {
   const page = await openPage('', { base: production.url });
