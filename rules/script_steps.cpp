@@ -1,6 +1,7 @@
 #include "rules/script_steps.hpp"
 
 #include <iterator>
+#include <utility>
 
 #include "verify/result_blocks.hpp"
 
