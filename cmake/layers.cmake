@@ -11,8 +11,8 @@ set(CORVANE_LAYERS
   "text:system,status"
   "history:text,system,engine,status"
   "verify:text,system,engine,status"
+  "rules:verify,text,engine,status"
   "report:history,text,system,engine,status"
-  "rules:verify,history,text,engine,status"
   "run:rules,report,verify,history,text,system,engine,status"
   "web:rules,report,verify,history,text,system,engine,status")
 

@@ -20,10 +20,9 @@
 #include "status/expected.hpp"
 #include "system/one_file.hpp"
 #include "system/system.hpp"
+#include "text/file_names.hpp"
 
 namespace corvane {
-
-inline constexpr const char* history_file_name = "corvane.dat";
 
 struct history_failure {
   enum kind {

@@ -9,8 +9,4 @@ std::string history_entry(float value) {
   return entry.append(general_real_field(value, value_field));
 }
 
-std::string benchmark_line(std::string_view name, float value) {
-  return "Benchmark value for " + std::string(name) + " is " + general_real_field(value, value_field);
-}
-
 }  // namespace corvane

@@ -8,9 +8,9 @@ std::int32_t first_difference(const word* a, const word* b, std::int32_t n) {
   return 0;
 }
 
-std::string copy_difference_text(std::int32_t copy, const char* value, std::int32_t word) {
-  return "Verification failed: copy " + std::to_string(copy) + " differs from copy 1 in " + value + " at word " +
-         std::to_string(word) + ".";
+std::string copy_difference_text(const copy_difference& d) {
+  return "Verification failed: copy " + std::to_string(d.copy) + " differs from copy 1 in " + d.value + " at word " +
+         std::to_string(d.word) + ".";
 }
 
 }  // namespace corvane

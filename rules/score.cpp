@@ -1,7 +1,6 @@
 #include "rules/score.hpp"
 
 #include "engine/binary32.hpp"
-#include "history/history_file.hpp"
 
 namespace corvane {
 namespace {
@@ -13,10 +12,6 @@ constexpr float value_per_digit_squared = 0.0006f;
 }  // namespace
 
 bool history_due(float run_duration) { return run_duration >= 1.0f; }
-
-std::string short_run_notice() {
-  return "Computation duration is less than 1 second: " + std::string(history_file_name) + " has not been updated.";
-}
 
 float benchmark_value(std::int32_t accepted_digits, float run_duration, std::int32_t copies) {
   const float digits = to_binary32(accepted_digits);

@@ -3,15 +3,11 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 namespace corvane {
 
 // True when a run of this duration updates the history (a NaN does not).
 bool history_due(float run_duration);
-
-// The line of a run too short for the history.
-std::string short_run_notice();
 
 // The value of `copies` computations in the time one took `run_duration`:
 // f(copies) × accepted digits² × 0.0006 / duration, in binary32, in this

@@ -39,4 +39,11 @@ std::string disturbed_clock_text(double share, float seconds) {
   return text;
 }
 
+std::optional<std::string> disturbed_clock_warning(float seconds, const span_share& share) {
+  const bool disturbed = share.counted == span_share::time_shown ? share.share < 1.0
+                                                               : seconds > 0.0f && !(share.share >= 0.9);
+  if (!disturbed) return std::nullopt;
+  return disturbed_clock_text(share.share, seconds);
+}
+
 }  // namespace corvane

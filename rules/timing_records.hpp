@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <optional>
 #include <string>
 
 namespace corvane {
@@ -20,5 +21,20 @@ std::string duration_record(float seconds);
 // The warning for a computation that had the processor for only `share`
 // (0..1) of its measured `seconds`: another load or a stop took the rest.
 std::string disturbed_clock_text(double share, float seconds);
+
+// The share of a measured span in which the computation had the machine,
+// and how it was counted.
+struct span_share {
+  double share;  // 0..1, or above 1 for the processor time of threads beside the computation's
+  enum counting {
+    processor_time,  // the process's, counted in ticks: a little short of the span even on an idle machine
+    time_shown,      // a page's time on screen: a hidden page is slowed by its browser
+  } counted;
+};
+
+// That warning, when the computation had too little of a measured span:
+// below 90 % of its processor time, or any time hidden; nothing for an
+// undisturbed span or one too short to judge.
+std::optional<std::string> disturbed_clock_warning(float seconds, const span_share& share);
 
 }  // namespace corvane

@@ -2,9 +2,7 @@
 
 #include "history/history_file.hpp"
 #include "history/value_texts.hpp"
-#include "rules/score.hpp"
 #include "status/expected.hpp"
-#include "run/timing.hpp"
 #include "text/console.hpp"
 #include "text/terminal_text.hpp"
 
@@ -41,15 +39,10 @@ std::optional<std::string> unrecorded_value_warning(int open_files) {
   return std::nullopt;
 }
 
-expected<void> update_history(const std::vector<system::named_file>& run_files, std::int32_t accepted_digits,
-                              const measured_time& time, std::int32_t copies) {
-  const float run_duration = time.seconds;
-  if (!history_due(run_duration)) {
-    console_line(short_run_notice());
-    return {};
-  }
-  const float value = benchmark_value(accepted_digits, run_duration, copies);
-  if (const auto warning = disturbed_clock_warning(time)) error_message(*warning);
+namespace {
+
+// Shows the value under the history's name and appends it.
+expected<void> append_value(const recorded_value& recorded, const std::vector<system::named_file>& run_files) {
   // The standard streams first, as the first look at the files had them.
   std::vector<system::named_file> files = system::standard_streams();
   const std::size_t history_place = files.size();
@@ -61,12 +54,23 @@ expected<void> update_history(const std::vector<system::named_file>& run_files, 
   }
   const auto environment = file->read_name();
   if (!environment) return run_failure_of(environment.error());
-  const history_name name = copies == 1 ? *environment : rate_name(*environment, copies);
+  const history_name name = recorded.copies == 1 ? *environment : rate_name(*environment, recorded.copies);
   console_line("");
-  console_line(benchmark_line(terminal_text(display_name(name)), value));
-  if (const auto appended = file->append(name, history_entry(value)); !appended)
+  console_line(recorded.line(terminal_text(display_name(name))));
+  if (const auto appended = file->append(name, history_entry(recorded.value)); !appended)
     return run_failure_of(appended.error());
   return {};
+}
+
+}  // namespace
+
+expected<void> carry_out_closing(const closing& decided, const std::vector<system::named_file>& run_files) {
+  if (auto failed = decided.failure_of_run()) return std::move(*failed);
+  if (error_is_terminal()) error_message(decided.verdict.text);
+  if (decided.notice) console_line(*decided.notice);
+  if (!decided.value) return {};
+  if (decided.warning) error_message(*decided.warning);
+  return append_value(*decided.value, run_files);
 }
 
 }  // namespace corvane

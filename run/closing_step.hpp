@@ -1,5 +1,6 @@
-// The closing step of a run: the short-run notice, or the benchmark value
-// shown and appended to the history (its rules: rules/score.hpp).
+// The closing step of a run, as rules/closing.hpp decided it: the verdict,
+// then the short-run notice, or the benchmark value shown and appended to
+// the history.
 #pragma once
 
 #include <cstdint>
@@ -10,19 +11,20 @@
 #include "history/history_file.hpp"
 #include "system/one_file.hpp"
 
-#include "run/timing.hpp"
+#include "rules/closing.hpp"
 #include "status/expected.hpp"
 
 namespace corvane {
 
-// A failure of the history file is the run's, with its own status.  A run
-// of several copies records its rate value under the name marked " [N copies]".
-// The warning of a disturbed clock goes to standard error first.  A history
-// that turns out to be one of `run_files` or a standard stream (a link made
-// while the run computed) is refused before it is read or locked, and the
-// stream that it is gets no line more.
-expected<void> update_history(const std::vector<system::named_file>& run_files, std::int32_t accepted_digits,
-                              const measured_time& time, std::int32_t copies = 1);
+// Carries out the close: a failed verdict is the run's failure; a right
+// one is told to a terminal.  A failure of the history file is the run's,
+// with its own status.  A run of several copies records its rate value
+// under the name marked " [N copies]".  The warning of a disturbed clock
+// goes to standard error first.  A history that turns out to be one of
+// `run_files` or a standard stream (a link made while the run computed) is
+// refused before it is read or locked, and the stream that it is gets no
+// line more.
+expected<void> carry_out_closing(const closing& decided, const std::vector<system::named_file>& run_files);
 
 // The line for standard error, before a run computes, when its value will
 // not be recorded: the history is missing, or the closing step would find

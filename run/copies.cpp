@@ -251,7 +251,7 @@ copy_times times_of(const std::vector<std::unique_ptr<copy_state>>& states) {
 
 // The copies on their threads, which the run starts at their gate and
 // awaits stage by stage; copy 1's words go to "pi.out".
-class copy_computations final : public computations {
+class copy_computations final : public timed_computations {
  public:
   copy_computations(copy_team& team, std::int32_t n, std::int32_t threads, bool show_progress)
       : team_(team), threads_(threads), watch_(team.states, n, show_progress) {
@@ -264,11 +264,10 @@ class copy_computations final : public computations {
 
   std::int32_t count() const override { return static_cast<std::int32_t>(team_.states.size()); }
 
-  clock_span start() override {
+  void start() override {
     team_.ready.wait();  // every copy bound to its processor and at the gate
-    const clock_span span = clock_start();
+    span_ = clock_start();
     team_.start.count_down();
-    return span;
   }
 
   void series(std::size_t scene) override {
@@ -283,23 +282,23 @@ class copy_computations final : public computations {
 
   void pass(pi_pass) override {}  // each copy takes its passes itself
 
-  measured_time stop(const clock_span& span) override {
+  measured_time stop() override {
     for (std::thread& thread : team_.threads) thread.join();
     joined_ = true;
     times_ = times_of(team_.states);
-    return clock_stop_at(span, times_.last_end, threads_);
+    return clock_stop_at(span_, times_.last_end, threads_);
   }
 
   void after_trailer() override { console_line(copy_durations_line(times_.fastest, times_.slowest)); }
 
-  std::optional<failure> pi_written() override {
+  std::optional<copy_difference> copies_difference() override {
     watch_.compare(&machin_arrays::r5, "pi");
     const difference& d = watch_.found();
     if (d.copy == 0) return std::nullopt;
-    return run_failure(status_verification_failed, copy_difference_text(d.copy, d.value, d.word));
+    return copy_difference{d.copy, d.value, d.word};
   }
 
-  const word* first(word_array machin_arrays::*value) const override {
+  const word* first_words(word_array machin_arrays::*value) const override {
     return (team_.states[0]->arrays.get()->*value).data();
   }
 
@@ -308,6 +307,7 @@ class copy_computations final : public computations {
   std::int32_t threads_;  // the threads that share the process time
   coordinator watch_;
   std::int32_t lengths_[std::size(machin_arctans)];
+  clock_span span_{};
   copy_times times_;
   bool joined_ = false;
 };

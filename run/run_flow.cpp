@@ -25,12 +25,12 @@ void expansion_length_hook(void*, std::int32_t length) { show_expansion_length(l
 
 // One computation on this thread, its series with a status line while a
 // terminal can show one.
-class one_computation final : public computations {
+class one_computation final : public timed_computations {
  public:
   one_computation(std::int32_t n, bool show_progress) : n_(n), show_progress_(show_progress) {}
 
   std::int32_t count() const override { return 1; }
-  clock_span start() override { return clock_start(); }
+  void start() override { span_ = clock_start(); }
 
   void series(std::size_t scene) override {
     const machin_arctan& arctan = series_scenes[scene].arctan;
@@ -41,14 +41,15 @@ class one_computation final : public computations {
 
   void series_written(std::size_t) override {}
   void pass(pi_pass pass) override { take_pi_pass(numbers, pass, n_); }
-  measured_time stop(const clock_span& span) override { return clock_stop(span); }
+  measured_time stop() override { return clock_stop(span_); }
   void after_trailer() override {}
-  std::optional<failure> pi_written() override { return std::nullopt; }
-  const word* first(word_array machin_arrays::*value) const override { return (numbers.*value).data(); }
+  std::optional<copy_difference> copies_difference() override { return std::nullopt; }
+  const word* first_words(word_array machin_arrays::*value) const override { return (numbers.*value).data(); }
 
  private:
   std::int32_t n_;
   bool show_progress_;
+  clock_span span_{};
 };
 
 }  // namespace

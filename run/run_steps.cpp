@@ -7,7 +7,6 @@
 #include "text/console.hpp"
 #include "text/free_form.hpp"
 #include "text/one_file_text.hpp"
-#include "verify/verification.hpp"
 
 namespace corvane {
 
@@ -60,15 +59,12 @@ expected<output_files> open_output_files() {
   return output_files{std::move(*timing), std::move(*result)};
 }
 
-expected<void> verify_result(const record_file& result_file, std::int32_t accepted_digits) {
-  const auto content = result_file.read_back();
+expected<std::string> read_result_back(const record_file& result_file) {
+  auto content = result_file.read_back();
   if (!content)
     return run_failure(status_write_error, "Write error.",
                        "pi.out cannot be read back for its verification: " + content.error().reason);
-  const verdict v = verify_result_file(*content, accepted_digits);
-  if (v.outcome != verdict::right) return run_failure(status_verification_failed, failure_text(v, accepted_digits));
-  if (error_is_terminal()) error_message(verified_text(accepted_digits));
-  return {};
+  return std::move(*content);
 }
 
 }  // namespace corvane

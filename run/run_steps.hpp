@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "engine/words.hpp"
@@ -32,8 +33,8 @@ struct output_files {
 // the reason for standard error.
 expected<output_files> open_output_files();
 
-// Checks "pi.out" as it stands on the disk.  A wrong result fails the run
-// before it can enter the history; a right one is told to a terminal.
-expected<void> verify_result(const record_file& result_file, std::int32_t accepted_digits);
+// "pi.out" as it stands on the disk, for its verdict; a file that cannot be
+// read back is the run's "Write error.".
+expected<std::string> read_result_back(const record_file& result_file);
 
 }  // namespace corvane

@@ -39,15 +39,10 @@ measured_time clock_stop_at(const clock_span& span, std::chrono::steady_clock::t
   return {seconds, seconds > 0.0f ? cpu_used / (threads * static_cast<double>(seconds)) : 1.0};
 }
 
-expected<void> timing_trailer(record_file& timing_file, const measured_time& time) {
+expected<void> timing_trailer(record_file& timing_file, float seconds) {
   const std::string end = local_time_of_day();
   if (auto written = write_record(timing_file, end_record(end)); !written) return written;
-  return write_record(timing_file, duration_record(time.seconds));
-}
-
-std::optional<std::string> disturbed_clock_warning(const measured_time& time) {
-  if (!(time.seconds > 0.0f) || time.cpu_share >= 0.9) return std::nullopt;
-  return disturbed_clock_text(time.cpu_share, time.seconds);
+  return write_record(timing_file, duration_record(seconds));
 }
 
 }  // namespace corvane

@@ -40,10 +40,6 @@ measured_time clock_stop(const clock_span& span);
 measured_time clock_stop_at(const clock_span& span, std::chrono::steady_clock::time_point end, int threads);
 
 // Writes the end-time and duration records.
-expected<void> timing_trailer(record_file& timing_file, const measured_time& time);
-
-// That warning, when the processor time was below 90 % of a measured
-// duration; nothing for an undisturbed run or a span too short to judge.
-std::optional<std::string> disturbed_clock_warning(const measured_time& time);
+expected<void> timing_trailer(record_file& timing_file, float seconds);
 
 }  // namespace corvane

@@ -2,6 +2,7 @@
 #include "history/history_file.hpp"
 #include "history/result_lines.hpp"
 #include "history/value_texts.hpp"
+#include "rules/closing.hpp"
 #include "rules/score.hpp"
 
 #include <gtest/gtest.h>
@@ -32,8 +33,8 @@ TEST(HistoryTest, BenchmarkValueAndItsField) {
   EXPECT_EQ(encoded_line(name, history_entry(600.0f)).size(), 67u);
   EXPECT_EQ(history_entry(30000.002f), "    30000.00    ");
   EXPECT_EQ(history_entry(39321600.0f), "   0.3932160E+08");
-  EXPECT_EQ(benchmark_line(display_name(name), 600.0f), "Benchmark value for My desk PC is    600.0000    ");
-  EXPECT_EQ(benchmark_line(display_name(byte_name(padded(""))), 600.0f), "Benchmark value for  is    600.0000    ");
+  EXPECT_EQ(recorded_value({600.0f, 1}).line(display_name(name)), "Benchmark value for My desk PC is    600.0000    ");
+  EXPECT_EQ(recorded_value({600.0f, 1}).line(display_name(byte_name(padded("")))), "Benchmark value for  is    600.0000    ");
 }
 
 TEST(HistoryTest, OneSecondThreshold) {

@@ -53,6 +53,8 @@ cases=(
   'report/summary.cpp|  #ifdef _WIN32|may not test the platform'"'"'s _WIN32'
   'web/CMakeLists.txt|target_link_libraries(corvane_web PRIVATE\n  corvane_run_portable)|web/ may not link corvane_run_portable'
   'rules/CMakeLists.txt|target_link_libraries(corvane_rules PUBLIC corvane_system)|rules/ may not link corvane_system'
+  'rules/score.cpp|#include "history/history_file.hpp"|rules/ may not include history/'
+  'rules/closing.cpp|#include "system/system.hpp"|rules/ may not include system/'
 )
 for entry in "${cases[@]}"; do
   IFS='|' read -r file line reason <<<"$entry"

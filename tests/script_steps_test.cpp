@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,28 +36,23 @@ class logged_steps final : public measured_steps, public closing_steps {
     log.push_back("pass");
     take_pi_pass(*numbers_, pass, n_);
   }
-  const word* first(word_array machin_arrays::*value) const override { return (numbers_.get()->*value).data(); }
+  const word* first_words(word_array machin_arrays::*value) const override { return (numbers_.get()->*value).data(); }
 
-  expected<void> trailer() override { return logged("trailer"); }
-  void after_trailer() override { log.push_back("after_trailer"); }
-  std::optional<failure> pi_written() override {
-    log.push_back("pi_written");
-    if (fails_ == "pi_written") return run_failure(status_verification_failed, "differs");
-    return std::nullopt;
+  expected<void> trailer(float) override {
+    log.push_back("trailer");
+    if (fails_ == "trailer") return run_failure(status_write_error, "Write error.");
+    return {};
   }
-  expected<void> verify() override { return logged("verify"); }
-  expected<void> history() override { return logged("history"); }
+  expected<std::string> written_result_file() override {
+    log.push_back("read back");
+    if (fails_ == "read back") return run_failure(status_write_error, "Write error.");
+    return result_file;
+  }
 
   std::vector<std::string> log;
   std::string result_file;
 
  private:
-  expected<void> logged(const std::string& step) {
-    log.push_back(step);
-    if (fails_ == step) return run_failure(status_history_io, step);
-    return {};
-  }
-
   std::unique_ptr<machin_arrays> numbers_ = std::make_unique<machin_arrays>();
   std::int32_t n_;
   std::string fails_;
@@ -68,21 +64,42 @@ const std::vector<std::string> whole_script = {
     "announce Calculating arctg(1/239).", "series 1", "write", "write", "series_written 1",
     "announce Computing arctg(1/5)*4.", "pass", "announce Computing arctg(1/5)*4-arctg(1/239).", "pass",
     "announce Computing pi=(arctg(1/5)*4-arctg(1/239))*4.", "pass",
-    "trailer", "after_trailer", "write", "write", "pi_written", "verify", "history"};
+    "trailer", "write", "write", "read back"};
 
-expected<void> carry_out(logged_steps& steps, const word_counts& counts) {
-  if (auto computed = carry_out_measured_steps(steps, counts.result_words); !computed) return computed;
-  return carry_out_closing_steps(steps, steps.first(&machin_arrays::r5), counts.result_words);
+closing_facts facts_of(const word_counts& counts, std::optional<copy_difference> difference = std::nullopt) {
+  return {counts.accepted_digits, 1, 2.0f, {1.0, span_share::processor_time}, difference};
+}
+
+expected<closing> carry_out(logged_steps& steps, const word_counts& counts, const closing_facts& facts) {
+  if (auto computed = carry_out_measured_steps(steps, steps, counts.result_words); !computed)
+    return std::move(computed).error();
+  return carry_out_closing_steps(steps, facts, steps.first_words(&machin_arrays::r5), counts.result_words);
 }
 
 // The pi.out the steps write is one that the verification accepts: the
-// blocks in their order, each after its empty line, π's last.
+// blocks in their order, each after its empty line, π's last; the close
+// reads it back and finds it right.
 TEST(ScriptStepsTest, TheWholeScriptInItsOrderWritesAVerifiedResultFile) {
   const word_counts counts = derive_counts(1000);
   logged_steps steps(counts.working_words);
-  ASSERT_TRUE(carry_out(steps, counts));
+  const auto closed = carry_out(steps, counts, facts_of(counts));
+  ASSERT_TRUE(closed);
   EXPECT_EQ(steps.log, whole_script);
   EXPECT_EQ(verify_result_file(steps.result_file, counts.accepted_digits).outcome, verdict::right);
+  EXPECT_TRUE(closed->verdict.right) << closed->verdict.text;
+  EXPECT_TRUE(closed->value);
+}
+
+// Copies that differ are the verdict: pi.out is written whole, and not read back.
+TEST(ScriptStepsTest, CopiesThatDifferAreTheVerdictWithoutAReadBack) {
+  const word_counts counts = derive_counts(100);
+  logged_steps steps(counts.working_words);
+  const auto closed = carry_out(steps, counts, facts_of(counts, copy_difference{2, "pi", 1}));
+  ASSERT_TRUE(closed);
+  EXPECT_EQ(steps.log, std::vector<std::string>(whole_script.begin(), whole_script.end() - 1));
+  EXPECT_FALSE(closed->verdict.right);
+  EXPECT_EQ(closed->verdict.text, "Verification failed: copy 2 differs from copy 1 in pi at word 1.");
+  EXPECT_FALSE(closed->value);
 }
 
 // A failing step ends the script there: nothing after it is taken.
@@ -92,12 +109,14 @@ TEST(ScriptStepsTest, AFailingStepIsTheLastTaken) {
     const char* fails;
     std::size_t steps_taken;
   } cases[] = {
-      {"write 0", 4},  {"write 1", 8},  {"write 2", 9},    {"trailer", 17},   {"write 3", 19},
-      {"write 4", 20}, {"pi_written", 21}, {"verify", 22}, {"history", 23},
+      {"write 0", 4}, {"write 1", 8}, {"write 2", 9}, {"trailer", 17}, {"write 3", 18}, {"write 4", 19},
+      {"read back", 20},
   };
   for (const auto& c : cases) {
     logged_steps steps(counts.working_words, c.fails);
-    EXPECT_FALSE(carry_out(steps, counts)) << c.fails;
+    const auto closed = carry_out(steps, counts, facts_of(counts));
+    ASSERT_FALSE(closed) << c.fails;
+    EXPECT_EQ(closed.error().code, status_write_error) << c.fails;
     EXPECT_EQ(steps.log, std::vector<std::string>(whole_script.begin(), whole_script.begin() + c.steps_taken)) << c.fails;
   }
 }

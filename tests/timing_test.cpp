@@ -62,27 +62,34 @@ TEST(TimingTest, TheWarningOfADisturbedClock) {
 
 // The warning of a measured time: none while the computation had the
 // processor for 90 % of the span or more, and none for a span too short or
-// too strange to judge.
+// too strange to judge; a page's time shown warns for any time hidden.
 TEST(TimingTest, WhenTheClockCountsAsDisturbed) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
+  constexpr auto processor = span_share::processor_time;
+  constexpr auto shown = span_share::time_shown;
   struct row {
-    measured_time time;
+    float seconds;
+    span_share share;
     const char* warning;  // its beginning; nullptr: none
   };
   const row rows[] = {
-      {{10.0f, 1.0}, nullptr},
-      {{10.0f, 0.9}, nullptr},
-      {{10.0f, 1.7}, nullptr},  // a share above 1: other threads of the process
-      {{10.0f, 0.8999}, "the computation ran only 89 % of the measured 10.00 s ("},
-      {{6.98f, 0.714}, "the computation ran only 71 % of the measured 6.98 s ("},
-      {{250.0f, 0.0}, "the computation ran only 0 % of the measured 250.00 s ("},
-      {{0.0f, 0.0}, nullptr},
-      {{-1.0f, 0.0}, nullptr},
-      {{nan, 0.0}, nullptr},
+      {10.0f, {1.0, processor}, nullptr},
+      {10.0f, {0.9, processor}, nullptr},
+      {10.0f, {1.7, processor}, nullptr},  // a share above 1: other threads of the process
+      {10.0f, {0.8999, processor}, "the computation ran only 89 % of the measured 10.00 s ("},
+      {6.98f, {0.714, processor}, "the computation ran only 71 % of the measured 6.98 s ("},
+      {250.0f, {0.0, processor}, "the computation ran only 0 % of the measured 250.00 s ("},
+      {0.0f, {0.0, processor}, nullptr},
+      {-1.0f, {0.0, processor}, nullptr},
+      {nan, {0.0, processor}, nullptr},
+      {10.0f, {1.0, shown}, nullptr},
+      {10.0f, {0.95, shown}, "the computation ran only 95 % of the measured 10.00 s ("},
+      {10.0f, {0.5, shown}, "the computation ran only 50 % of the measured 10.00 s ("},
   };
   for (const row& r : rows) {
-    SCOPED_TRACE(std::to_string(r.time.seconds) + " s, share " + std::to_string(r.time.cpu_share));
-    const auto warning = disturbed_clock_warning(r.time);
+    SCOPED_TRACE(std::to_string(r.seconds) + " s, share " + std::to_string(r.share.share) +
+                 (r.share.counted == shown ? " shown" : " of the processor"));
+    const auto warning = disturbed_clock_warning(r.seconds, r.share);
     if (!r.warning) {
       EXPECT_FALSE(warning) << *warning;
     } else {
@@ -119,7 +126,7 @@ TEST(TimingTest, AStopAtTheStartIsAnUndisturbedSpanOfNoLength) {
   const clock_span span = clock_start();
   const measured_time time = clock_stop_at(span, span.started, 1);
   EXPECT_EQ(time.seconds, 0.0f);
-  EXPECT_FALSE(disturbed_clock_warning(time));
+  EXPECT_FALSE(disturbed_clock_warning(time.seconds, {time.cpu_share, span_share::processor_time}));
 }
 
 }  // namespace

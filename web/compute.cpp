@@ -46,7 +46,7 @@ void pair_hook(void* context, std::uint32_t done, std::uint32_t pairs) {
 
 // The measured steps in this Worker's own computation, its blocks kept
 // for pi.out; the page shows the console's lines in its own way.
-class module_steps final : public measured_steps {
+class module_steps final : public measured_steps, public script_output {
  public:
   explicit module_steps(std::int32_t n) : n_(n) {}
 
@@ -71,7 +71,7 @@ class module_steps final : public measured_steps {
   }
 
   void pass(pi_pass pass) override { take_pi_pass(numbers, pass, n_); }
-  const word* first(word_array machin_arrays::*value) const override { return (numbers.*value).data(); }
+  const word* first_words(word_array machin_arrays::*value) const override { return (numbers.*value).data(); }
 
  private:
   std::int32_t n_;
@@ -89,7 +89,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void corvane_compute(std::int32_t accepted_digit
   const word_counts counts = derive_counts(accepted_digits);
   result_file.clear();
   module_steps steps(counts.working_words);
-  carry_out_measured_steps(steps, counts.result_words);  // its writes to a string cannot fail
+  carry_out_measured_steps(steps, steps, counts.result_words);  // its writes to a string cannot fail
 }
 
 // pi.out of the last computation as far as the clock measured it: its two

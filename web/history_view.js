@@ -55,11 +55,11 @@ export class HistoryView {
     }
   }
 
-  // Adds a run's line; says why when it could not.
-  async append(form, seconds, hold) {
+  // Adds the line of a run's recorded value; says why when it could not.
+  async append(form, value, hold) {
     if (!this.kept) return;
     try {
-      await this.helper.call('appendHistory', form.name, form.digits, form.copies, seconds, hold);
+      await this.helper.call('appendHistory', form.name, form.copies, value, hold);
     } catch (error) {
       show('history-message', error.message);
     }

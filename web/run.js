@@ -1,6 +1,6 @@
 // A run: one computing Worker a copy, each with its own module instance,
 // started together once all are loaded; then the run's closing steps by
-// the program's rules, and the history's line.  The page itself
+// the program's rules, and the history's line when the close says one is due.  The page itself
 // computes nothing, so it never freezes during a run.
 import { $, pointAt, show } from './dom.js';
 import { visibilityWatch } from './browser_facts.js';
@@ -27,11 +27,11 @@ function clearOutcome() {
   for (const id of ['duration', 'value', 'warning', 'verdict']) show(id, '');
 }
 
+// What the run's close decided, shown as it says.
 function showOutcome(outcome) {
-  show('duration', outcome.durationRecord || '');
-  // A value of digits that failed their check measures nothing: none is shown.
-  show('value', !outcome.verified ? '' : outcome.due ? outcome.valueLine : outcome.notice || '');
-  show('warning', outcome.warning || '');
+  show('duration', outcome.durationRecord);
+  show('value', outcome.valueLine);
+  show('warning', outcome.warning);
   show('verdict', outcome.verdict, outcome.verified ? 'verified' : 'failed');
   $('outcome').hidden = false;
 }
@@ -135,8 +135,8 @@ export class Runner {
     $('pi-out').hidden = false;
     showDigits(outcome.resultFile);
     showOutcome(outcome);
-    if (!outcome.verified || !outcome.due) return;
-    await history.append(form, seconds, hooks.hold);
+    if (!outcome.historyDue) return;
+    await history.append(form, outcome.value, hooks.hold);
     report.followRun();
   }
 }

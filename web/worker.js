@@ -118,10 +118,10 @@ const calls = {
   pageFacts: () => facts,
   noHistoryReason,
   readHistory: () => withHistory(readAll).catch((error) => { throw historyFailure(error); }),
-  // Appends a run's lines; a write that fails is cut back to what the file held.
-  appendHistory: (name, digits, copies, seconds, hold) => withHistory(async (handle) => {
+  // Appends the lines of a run's recorded value; a write that fails is cut back to what the file held.
+  appendHistory: (name, copies, value, hold) => withHistory(async (handle) => {
     const before = readAll(handle);
-    const added = withBytes([before, name, digits, copies, seconds], (...a) => json(engine._corvane_history_append(...a)));
+    const added = withBytes([before, name, copies, value], (...a) => json(engine._corvane_history_append(...a)));
     if (hold) await new Promise((resolve) => setTimeout(resolve, hold));
     try {
       const bytes = encoder.encode(added.appended);

@@ -202,6 +202,9 @@ test('copies agree and record a rate line; a word changed in one copy fails the 
     equal(await faulty.getAttribute('#verdict', 'class'), 'failed', `verdict's look for ${change}`);
     check(!await storedHistory(faulty), `history after ${change}`);
     equal(await text(faulty, 'value'), '', `the value shown beside the failed verdict for ${change}`);
+    // The duration record comes before the comparison, as the program shows it.
+    check(/^Duration is .{16} seconds$/.test(await text(faulty, 'duration')),
+      `the duration record beside the failed verdict for ${change}: ${await text(faulty, 'duration')}`);
     await faulty.context().close();
   }
 });

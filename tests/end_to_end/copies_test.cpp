@@ -175,7 +175,13 @@ TEST(CopiesTest, ACopyThatDiffersIsCaught) {
     run_options options = with_copies("3");
     options.program = CORVANE_WITH_TEST_HOOKS;
     options.environment = {std::string("CORVANE_TEST_CHANGE_COPY=") + r.change};
-    expect_failure(run_corvane(dir.path(), "2000\n", options), r.console, 950);
+    const run_result run = run_corvane(dir.path(), "2000\n", options);
+    expect_failure(run, r.console, 950);
+    // The timing trailer and the copies' durations come before the verdict.
+    const std::vector<std::string> lines = timeless(run.out);
+    const std::vector<std::string> closing = {"End time   ", "Duration is ", "Copies took from ", r.console};
+    ASSERT_GE(lines.size(), closing.size());
+    EXPECT_EQ(std::vector<std::string>(lines.end() - static_cast<long>(closing.size()), lines.end()), closing) << run.out;
     EXPECT_EQ(read_file(dir / "pi.out"), read_file(plain / "pi.out")) << "pi.out is copy 1's";
     EXPECT_EQ(read_file(dir / "corvane.dat"), "Desk\n");
   }
