@@ -76,8 +76,10 @@ std::string page_address_fault(std::string_view page) {
     return "--link takes the page's address from http:// or https://, not '" + std::string(page) + "'";
   if (page.find('#') != std::string_view::npos)
     return "--link takes the page's address without a fragment ('#'): the link's results go there";
+  // The link goes to a terminal as it is: only visible ASCII, as a browser copies an address.
   for (const char c : page)
-    if (static_cast<unsigned char>(c) <= ' ' || c == 0x7f) return "--link takes an address without blanks or controls";
+    if (static_cast<unsigned char>(c) <= ' ' || static_cast<unsigned char>(c) >= 0x7f)
+      return "--link takes an address of visible ASCII characters (others in %XX form, as a browser copies it)";
   if (page.size() + 1 + fragment_length(1) > max_link_length) return "--link's address leaves no room for results";
   return "";
 }

@@ -47,7 +47,7 @@ std::vector<environment_row> shared_rows(const shared_results& results);
 std::string left_out_text(std::int64_t left_out);
 
 // Why `page` cannot take a link of results, or "" when it can: an address
-// of the web (http:// or https://) without a fragment, blanks or controls.
+// of the web (http:// or https://) of visible ASCII, without a fragment.
 std::string page_address_fault(std::string_view page);
 
 }  // namespace corvane
