@@ -7,6 +7,7 @@
 #include "history/result_lines.hpp"
 #include "history/writable_file.hpp"
 #include "report/report_text.hpp"
+#include "report/share_choice.hpp"
 #include "report/summary.hpp"
 #include "system/one_file.hpp"
 #include "system/system.hpp"
@@ -16,7 +17,10 @@
 namespace corvane {
 namespace {
 
-void take(void* summary, const result_line& line) { static_cast<history_summary*>(summary)->add(line); }
+template <class Results>
+void take(void* results, const result_line& line) {
+  static_cast<Results*>(results)->add(line);
+}
 
 // Histories may be one file: a history given twice is only counted twice.
 constexpr int histories_may_share = 1;
@@ -32,7 +36,8 @@ failure one_file_refusal(status code, const std::vector<system::named_file>& fil
 // Adds one history to the summary, or is refused when it cannot be read or
 // is one file with a file before it; `files` gains it.  Only a regular file
 // is read: a device or a FIFO may never end.
-expected<void> read_history(const std::string& path, history_summary& summary,
+template <class Results>
+expected<void> read_history(const std::string& path, Results& summary,
                             std::vector<system::named_file>& files) {
   auto refused = [&](const std::string& reason) {
     return refusal(status_open_history, "cannot read '" + path + "': " + reason);
@@ -44,7 +49,7 @@ expected<void> read_history(const std::string& path, history_summary& summary,
   files.push_back({path, identity, histories_may_share});
   if (const auto shared = system::first_shared_file(files))
     return one_file_refusal(status_open_history, files, shared->first, shared->second);
-  result_line_reader reader(take, &summary);
+  result_line_reader reader(take<Results>, &summary);
   if (auto read = system::read_to_end(*file, [&](std::string_view bytes) { reader.feed(bytes); }); !read)
     return refused(read.error().reason);
   reader.finish();
@@ -70,9 +75,25 @@ expected<void> write_chart(const std::string& path, const std::string& svg, std:
   return {};
 }
 
+// The link of the histories' results to the page, on standard output, and
+// on standard error how many environments it left out.
+expected<void> share(const std::vector<std::string>& files, const std::string& page) {
+  share_collector collector;
+  std::vector<system::named_file> read = system::standard_streams();
+  for (const std::string& path : files)
+    if (auto added = read_history(path, collector, read); !added) return added;
+  if (collector.results() == 0) return refusal(status_nothing_to_share, no_results_line(files));
+  const auto link = collector.link(page);
+  if (!link) return link.error();
+  console_line(link->link);
+  if (link->left_out) error_message(left_out_text(link->left_out));
+  return {};
+}
+
 expected<void> report(const report_request& request) {
   const std::vector<std::string> files =
       request.files.empty() ? std::vector<std::string>{history_file_name} : request.files;
+  if (!request.link.empty()) return share(files, request.link);
   history_summary summary;
   std::vector<system::named_file> read = system::standard_streams();
   for (const std::string& path : files)

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "report/share_choice.hpp"
 #include "system/option_scan.hpp"
 
 namespace corvane {
@@ -18,13 +19,14 @@ enum key : int {
   key_markdown = 'm',
   key_chart = 'g',
   key_environment = 'e',
+  key_link = 'l',
 };
 
 // Each long option, and whether it takes a value.
 constexpr system::long_option options[] = {
     {"help", false, key_help},       {"version", false, key_version},   {"copies", true, key_copies},
     {"report", false, key_report},   {"csv", false, key_csv},           {"markdown", false, key_markdown},
-    {"chart", true, key_chart},      {"environment", false, key_environment},
+    {"chart", true, key_chart},      {"environment", false, key_environment}, {"link", true, key_link},
 };
 
 failure refused(const std::string& why) { return refusal(status_usage, why + "; see 'corvane --help'"); }
@@ -76,6 +78,11 @@ class reading {
         report_.chart = value;
         reporting_ = true;
         return std::nullopt;
+      case key_link:
+        if (const std::string fault = page_address_fault(value); !fault.empty()) return refused(fault);
+        report_.link = value;
+        reporting_ = true;
+        return std::nullopt;
       case key_copies:
         copies_ = copies_value(value);
         if (!copies_)
@@ -93,6 +100,8 @@ class reading {
   expected<command> finish(char* const* rest, char* const* end) {
     if (reporting_)
       if (auto clash = answers("report")) return *clash;
+    if (!report_.link.empty() && (report_.format != report_request::table || !report_.chart.empty()))
+      return refused("--link gives a link instead of a table: it goes with no --csv, --markdown or --chart");
     if (copies_ && !answer_.empty()) return refused("--copies and --" + answer_ + " cannot go together");
     for (; rest != end; ++rest) {
       if (!reporting_) return refused_argument(*rest);

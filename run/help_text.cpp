@@ -2,6 +2,7 @@
 
 #include "engine/words.hpp"
 #include "history/history_file.hpp"
+#include "report/share_link.hpp"
 #include "rules/digit_count.hpp"
 #include "run/arguments.hpp"
 #include "status/status.hpp"
@@ -22,6 +23,7 @@ std::string status_table() {
       {status_history_io, "reading or appending to " + history + " failed"},
       {status_verification_failed, "the result failed its verification; the history is left alone"},
       {status_copies_unavailable, "the memory or the threads for the copies cannot be had"},
+      {status_nothing_to_share, "--link: the histories hold no results, or none that fit a link"},
       {status_open_timing, "pi.tst cannot be opened, or is one file with another of the run's"},
       {status_open_result, "pi.out cannot be opened, or is one file with another of the run's"},
       {status_open_history, history + " cannot be opened for reading, or is one file with another"},
@@ -39,6 +41,7 @@ std::string usage_text() {
   const std::string history = history_file_name;
   return "Usage: corvane [--copies N | --copies all]\n"
          "       corvane --report [--csv | --markdown] [--chart FILE.svg] [HISTORY...]\n"
+         "       corvane --report --link PAGE_URL [HISTORY...]\n"
          "       corvane --environment\n"
          "       corvane --help | --version\n"
          "\n"
@@ -73,6 +76,9 @@ std::string usage_text() {
          "  --csv         the report as CSV (RFC 4180)\n"
          "  --markdown    the report as Markdown tables\n"
          "  --chart FILE  also write the report as an SVG bar chart to FILE\n"
+         "  --link URL    print a link to the page at URL that shows the histories'\n"
+         "                results in its comparison, on any device (at most " + std::to_string(max_link_length) + "\n"
+         "                characters: the environments nearest their kind's best first)\n"
          "  --environment print a name for this environment, to start a history:\n"
          "                corvane --environment > " + history + "\n"
          "  --help        show this text and end\n"

@@ -12,6 +12,7 @@ enum status : int {
   status_history_io = 912,          // reading or appending to the history failed
   status_verification_failed = 950,
   status_copies_unavailable = 960,  // the memory or the threads for the copies cannot be had
+  status_nothing_to_share = 970,    // a link of results was asked for histories without one that fits
   status_open_timing = 1000,        // pi.tst cannot be opened
   status_open_result = 1001,        // pi.out cannot be opened
   status_open_history = 1002,       // the history cannot be opened for reading

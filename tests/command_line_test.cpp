@@ -12,8 +12,8 @@ namespace corvane {
 namespace {
 
 report_request report_of(std::vector<std::string> files, enum report_request::format format = report_request::table,
-                         std::string chart = "") {
-  return {std::move(files), format, std::move(chart)};
+                         std::string chart = "", std::string link = "") {
+  return {std::move(files), format, std::move(chart), std::move(link)};
 }
 
 std::string joined(const std::vector<std::string_view>& arguments) {
@@ -45,6 +45,8 @@ TEST(CommandLineTest, ArgumentsBecomeTheCommandTheyAskFor) {
       {{"--markdown", "--markdown"}, report_of({}, report_request::markdown)},
       {{"--chart", "c.svg"}, report_of({}, report_request::table, "c.svg")},
       {{"--report", "--csv", "--chart=c.svg", "h.dat"}, report_of({"h.dat"}, report_request::csv, "c.svg")},
+      {{"--report", "--link", "https://x.org/c/", "h.dat"}, report_of({"h.dat"}, report_request::table, "", "https://x.org/c/")},
+      {{"--link=HTTP://x.org/?a=b"}, report_of({}, report_request::table, "", "HTTP://x.org/?a=b")},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(joined(r.arguments));
@@ -68,6 +70,17 @@ TEST(CommandLineTest, ArgumentsThatAreNotUnderstoodAreRefusedWithTheirReason) {
       {{"--copies", "+2"}, "--copies takes a number from 1 to 1024 or 'all', not '+2'"},
       {{"--chart"}, "option '--chart' needs a value"},
       {{"--csv", "--markdown"}, "--csv and --markdown cannot go together"},
+      {{"--report", "--link"}, "option '--link' needs a value"},
+      {{"--link="}, "--link needs the page's address, such as https://example.org/corvane/"},
+      {{"--link", "corvane.dat"}, "--link takes the page's address from http:// or https://, not 'corvane.dat'"},
+      {{"--link", "https://x.org/#results=1.AA"},
+       "--link takes the page's address without a fragment ('#'): the link's results go there"},
+      {{"--link", "https://x.org/a b"},
+       "--link takes an address of visible ASCII characters (others in %XX form, as a browser copies it)"},
+      {{"--link", "https://x.org/\xe2\x80\xae"},
+       "--link takes an address of visible ASCII characters (others in %XX form, as a browser copies it)"},
+      {{"--link", "https://x.org/", "--csv"},
+       "--link gives a link instead of a table: it goes with no --csv, --markdown or --chart"},
       {{"--report", "--help"}, "--help and --report cannot go together"},
       {{"--environment", "--csv"}, "--environment and --report cannot go together"},
       {{"--version", "--environment"}, "--version and --environment cannot go together"},

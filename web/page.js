@@ -12,6 +12,7 @@ import { HistoryView } from './history_view.js';
 import { hooks, readHooks } from './hooks.js';
 import { ReportView } from './report_view.js';
 import { Runner } from './run.js';
+import { ShareView } from './share_view.js';
 import { WorkerClient } from './worker_client.js';
 
 function cannotStart(reason) {
@@ -55,11 +56,13 @@ async function open(helper) {
   readHooks(facts);
   const history = new HistoryView(helper);
   const report = new ReportView(helper, history);
+  const share = new ShareView(helper, report, history);
   const form = new RunForm(helper, facts);
   $('copies').value = String(navigator.hardwareConcurrency || 1);
   show('kernels', await helper.call('kernels'));
   $('environment').value = await proposeName(helper, await history.open());
   await form.check();
+  await share.open();
   for (const id of ['digits', 'copies', 'environment']) $(id).addEventListener('input', () => form.check());
   offerCopy();
   startOnSubmit(form, new Runner({ helper, facts, hooks, history, report }));

@@ -20,7 +20,7 @@ function nameRoles(table) {
   }
 }
 
-function showTable(columns, rows) {
+export function showTable(columns, rows, target = 'report-table') {
   const table = document.createElement('table');
   const head = table.createTHead().insertRow();
   // The console table's words for the CSV's names: "per copy" for per_copy.
@@ -40,7 +40,7 @@ function showTable(columns, rows) {
     });
   }
   nameRoles(table);
-  $('report-table').replaceChildren(table);
+  $(target).replaceChildren(table);
 }
 
 function clearReport() {

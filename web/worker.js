@@ -166,6 +166,13 @@ const calls = {
   reportFeed: (bytes) => withBytes([bytes], (pointer, size) => engine._corvane_report_feed(pointer, size)),
   reportFinishFile: () => engine._corvane_report_finish_file(),
   reportEnd: () => json(engine._corvane_report_end()),
+  // A link of results, of histories fed one after another in slices, and a link's fragment read back.
+  shareBegin: () => engine._corvane_share_begin(),
+  shareAdd: () => engine._corvane_share_add(),
+  shareFeed: (bytes) => withBytes([bytes], (pointer, size) => engine._corvane_share_feed(pointer, size)),
+  shareFinishFile: () => engine._corvane_share_finish_file(),
+  shareLink: (page) => withBytes([page], (pointer) => json(engine._corvane_share_link(pointer))),
+  shareOpen: (fragment) => withBytes([fragment], (pointer) => json(engine._corvane_share_open(pointer))),
 };
 
 // The series' progress, told to the page at most every status interval

@@ -12,7 +12,8 @@ import { mkdirSync, readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { join, resolve } from 'node:path';
 import { serve } from './serve.mjs';
-import { check, checkTable, comparisonFixture, equal, findBrowser, nativeProgram, piOf, runCases, workFolder } from './support.mjs';
+import { check, checkTable, comparisonFixture, equal, findBrowser, nativeProgram, piOf, runCases, shareFixture,
+  tableCells as cellsOf, workFolder } from './support.mjs';
 
 const [folder, hostProgram, artifacts] = process.argv.slice(2).map((a) => a && resolve(a));
 if (!artifacts) {
@@ -311,6 +312,15 @@ test('axe-core finds no serious fault, in both colour schemes, at each stage; sc
       await page.click('#report-console summary');
       await page.click('#pi summary');
       await stage('comparison');
+      await page.click('#share-comparison');
+      await page.waitForFunction(() => /copied|selected/.test(document.getElementById('share-comparison-said').textContent));
+      const { link } = shareFixture(native, fixture, await page.evaluate(() => location.href.split('#')[0]));
+      await page.goto(link);
+      await page.waitForFunction(() => document.body.dataset.shared === 'shown' && document.body.dataset.report === 'done');
+      checkTable(await page.evaluate(cellsOf, '#shared-table'), fixture);
+      equal(await page.evaluate(() => document.documentElement.scrollWidth - document.documentElement.clientWidth), 0,
+        `${where}: pixels past the edge beside the shared results`);
+      await stage('shared');
       // Every kind of message at once, each in its own colours.
       for (const verdict of ['verified', 'failed']) {
         await page.evaluate((verdict) => {
@@ -324,6 +334,7 @@ test('axe-core finds no serious fault, in both colour schemes, at each stage; sc
           say('run-error', 'A computing Worker stopped before it finished.');
           say('history-message', 'corvane.dat could not be kept in this browser.');
           say('report-message', 'The histories could not be compared.', 'error');
+          say('shared-message', 'This link of results was altered, so none of its results are shown.', 'error');
           say('form-message', 'Invalid value specified.', 'error');
         }, verdict);
         await checkAxe(page, `${where}, every message with a ${verdict} verdict`);

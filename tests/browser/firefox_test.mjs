@@ -14,7 +14,8 @@ import { downloaded, fill, firefoxLauncher } from './firefox.mjs';
 import { newBuildOnEachHost, twoPagesOffline } from './deploys.mjs';
 import { serve } from './serve.mjs';
 import {
-  check, checkTable, checkValueField, comparisonFixture, equal, nativeProgram, piOf, runCases, workFolder,
+  check, checkTable, checkValueField, comparisonFixture, equal, nativeProgram, piOf, runCases, shareFixture, tableCells,
+  workFolder,
 } from './support.mjs';
 
 const [folder, hostProgram, artifacts] = process.argv.slice(2).map((a) => a && resolve(a));
@@ -220,6 +221,31 @@ test('a new build takes over whole from a host of each kind of caching, never wi
 
 test('two pages under one origin each keep their own files offline',
   () => twoPagesOffline({ page: folder, work, browse }));
+
+test('link: the native link shows the rows of corvane --report --csv, damage is told, and Copy link gives it', async () => {
+  const fixture = comparisonFixture(native, work);
+  const page = await openPage();
+  const { link, damaged } = shareFixture(native, fixture, await page.evaluate(() => location.href.split('#')[0]));
+  await page.goto(link);
+  await page.waitForFunction(() => document.body.dataset.shared === 'shown' && !document.getElementById('start').disabled);
+  checkTable(await page.evaluate(tableCells, '#shared-table'), fixture);
+  const history = await storedHistory(page);
+  check(!history, `this browser's history after opening a link: ${JSON.stringify(history)}`);
+  for (const [bad, words] of damaged) {
+    await page.goto(bad);
+    await page.waitForFunction(() => document.body.dataset.shared === 'damaged');
+    const said = await text(page, 'shared-message');
+    check(said.includes(words) && /none of its results are shown/.test(said), `a link ${words}: "${said}"`);
+    equal(await page.$eval('#shared-table', (t) => t.children.length), 0, 'rows of a damaged link');
+  }
+  equal(await text(page, 'share-comparison'), 'Copy link', 'the control without a share sheet');
+  await (await page.$('#histories')).uploadFile(...fixture.paths);
+  await page.waitForFunction(() => document.body.dataset.report === 'done');
+  await page.click('#share-comparison');
+  await page.waitForFunction(() => /copied|selected/.test(document.getElementById('share-comparison-said').textContent));
+  equal(await page.$eval('#share-comparison-link', (field) => field.value), link, 'the link of the comparison');
+  await page.closeAll();
+});
 
 test('axe-core finds no serious fault after a run and a comparison, in both colour schemes', async () => {
   const fixture = comparisonFixture(native, work);

@@ -13,8 +13,8 @@ import { cpSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, writeFileSyn
 import { join, resolve } from 'node:path';
 import { newBuildOnEachHost, serviceWorkerActive, twoPagesOffline } from './deploys.mjs';
 import { serve } from './serve.mjs';
-import { check, checkValueField, equal, findBrowser, nativeProgram, parseCsv, runCases,
-  workFolder } from './support.mjs';
+import { check, checkTable, checkValueField, comparisonFixture, equal, findBrowser, nativeProgram, parseCsv, runCases,
+  shareFixture, tableCells, workFolder } from './support.mjs';
 
 const [folder, hostProgram, artifacts, productionFolder] = process.argv.slice(2).map((a) => a && resolve(a));
 if (!productionFolder) {
@@ -470,6 +470,86 @@ test('downloads and the own comparison are of the history as stored at that mome
   await idle.waitForFunction(() => document.body.dataset.report === 'done');
   await runs(idle, 2);
   await context.close();
+});
+
+// A share sheet as a phone has it, which keeps what it was given.
+const shareSheet = () => {
+  navigator.share = async (data) => { globalThis.sharedData = data; };
+};
+const address = (page) => page.evaluate(() => location.href.split('#')[0]);
+
+test('link: Share hands over the native link of the comparison; Copy link copies it', async () => {
+  const fixture = comparisonFixture({ host }, work);
+  const phone = await openPage('', { initScript: shareSheet });
+  const { link } = shareFixture({ host }, fixture, await address(phone));
+  equal(await text(phone, 'share-comparison'), 'Share', 'the control where the browser has a share sheet');
+  await phone.setInputFiles('#histories', fixture.paths);
+  await phone.waitForFunction(() => document.body.dataset.report === 'done');
+  await phone.click('#share-comparison');
+  await phone.waitForFunction(() => globalThis.sharedData);
+  equal(await phone.evaluate(() => globalThis.sharedData.url), link, 'the shared link against corvane --report --link');
+  await phone.context().close();
+
+  const desk = await openPage('', { context: { permissions: ['clipboard-read', 'clipboard-write'] } });
+  equal(await text(desk, 'share-comparison'), 'Copy link', 'the control without a share sheet');
+  await desk.setInputFiles('#histories', fixture.paths);
+  await desk.waitForFunction(() => document.body.dataset.report === 'done');
+  await desk.click('#share-comparison');
+  await desk.waitForFunction(() => /copied/.test(document.getElementById('share-comparison-said').textContent));
+  equal(await desk.evaluate(() => navigator.clipboard.readText()), link, 'the copied link');
+  equal(await desk.inputValue('#share-comparison-link'), link, 'the link shown');
+  await desk.context().close();
+});
+
+test('link: a native link shows its rows beside this browser\'s history, which it leaves alone', async () => {
+  const fixture = comparisonFixture({ host }, work);
+  const first = await openPage();
+  const own = 'This tab\n' + 'This tab'.padEnd(50) + ' ' + '12345.67'.padStart(11) + '    \n';
+  await storeHistory(first, own);
+  const { link, damaged } = shareFixture({ host }, fixture, await address(first));
+  const page = await first.context().newPage();
+  page.on('pageerror', (error) => pageErrors.push(error.message));
+  await page.goto(link);
+  await page.waitForFunction(() => document.body.dataset.shared === 'shown' && document.body.dataset.report === 'done');
+  checkTable(await page.evaluate(tableCells, '#shared-table'), fixture);
+  equal(JSON.stringify((await page.evaluate(tableCells, '#report-table')).slice(1).map((row) => row[0])),
+    JSON.stringify(['This tab']), 'this browser\'s history beside the shared rows');
+  equal(await storedHistory(page), own, 'this browser\'s history after opening a link');
+
+  for (const [bad, words] of damaged) {
+    await page.goto(bad);  // a new fragment: the page reads it again, as a user's pasted link
+    await page.waitForFunction(() => document.body.dataset.shared === 'damaged');
+    const said = await text(page, 'shared-message');
+    check(said.includes(words) && /none of its results are shown/.test(said), `a link ${words}: "${said}"`);
+    equal(await page.evaluate(() => document.getElementById('shared-table').children.length), 0, 'rows of a damaged link');
+  }
+  await page.reload();
+  await page.waitForFunction(() => document.body.dataset.shared === 'damaged' && !document.getElementById('start').disabled);
+  await runOnPage(page, { digits: 8 });
+  equal(await page.evaluate(() => document.getElementById('verdict').className), 'verified', 'a run beside a damaged link');
+  equal(await storedHistory(page), own, 'this browser\'s history after damaged links and a short run');
+  await first.context().close();
+});
+
+test('link: Share after a run gives this browser\'s results, which another browser opens', async () => {
+  const page = await openPage('', { initScript: shareSheet });
+  await runOnPage(page, { digits: 16000, name: 'Shared <i>run</i> \u202e' });
+  const history = await storedHistory(page);
+  check(history && history.includes('Shared <i>run</i>'), `history: ${history}`);
+  check(await page.isVisible('#share-run'), 'no Share beside the finished run');
+  await page.click('#share-run');
+  await page.waitForFunction(() => globalThis.sharedData);
+  const link = await page.evaluate(() => globalThis.sharedData.url);
+  const csv = parseCsv(Buffer.from(host('', ['--report', '--csv'], { 'corvane.dat': history }).stdout, 'latin1')
+    .toString('utf8'));
+  const other = await openPage();
+  await other.goto(link);
+  await other.waitForFunction(() => document.body.dataset.shared === 'shown');
+  const shown = await other.evaluate(tableCells, '#shared-table');
+  equal(JSON.stringify(shown.slice(1)), JSON.stringify(csv.slice(1)), 'the run\'s shared row against corvane --report --csv');
+  check(shown[1][0].includes('\ufffd') && !(await other.$('#shared-table i')), `the name as text: ${shown[1][0]}`);
+  await page.context().close();
+  await other.context().close();
 });
 
 test('a bidi or terminal control in a name stands as U+FFFD in the value line and the history', async () => {

@@ -76,6 +76,28 @@ export function comparisonFixture({ host }, work) {
   };
 }
 
+// The native program's link of the fixture's histories to the page at
+// `address`, and links damaged in each way the page tells, each with the
+// words of its sentence.
+export function shareFixture({ host }, fixture, address) {
+  const run = host('', ['--report', '--link', address, ...fixture.paths]);
+  check(run.status === 0, `the host program's link ended with ${run.status}: ${run.stderr}`);
+  const link = run.stdout.trim();
+  const at = link.length - 20;
+  const damaged = [
+    [link.slice(0, -5), 'cut short'],
+    [link.slice(0, at) + (link[at] === 'A' ? 'B' : 'A') + link.slice(at + 1), 'altered'],
+    [address + '#results=1.' + 'A'.repeat(4100), 'longer than any link'],
+    [link.replace('#results=1.', '#results=2.'), 'later version'],
+  ];
+  return { link, damaged };
+}
+
+// The cells of a table's rows in the page, the headings first (run in the page).
+export function tableCells(selector) {
+  return [...document.querySelectorAll(`${selector} tr`)].map((tr) => [...tr.children].map((cell) => cell.textContent));
+}
+
 // ---- Checks
 
 export function check(condition, message) {

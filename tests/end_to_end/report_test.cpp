@@ -370,6 +370,32 @@ TEST(ReportEndToEndTest, WhatCannotBeReadAndWhatHasNoResults) {
   }
 }
 
+// A link of the results: one line on standard output, the left-out
+// environments said on standard error, and a link that holds no result refused.
+TEST(ReportEndToEndTest, ALinkOfTheResults) {
+  temp_dir dir;
+  write_histories(dir);
+  const run_result link = report(dir, {"--report", "--link", "https://example.org/corvane/", "desk.dat", "laptop.dat"});
+  EXPECT_EQ(link.status, 0);
+  EXPECT_EQ(link.err, "");
+  EXPECT_EQ(link.out.rfind("https://example.org/corvane/#results=1.", 0), 0u) << link.out;
+  EXPECT_EQ(link.out.find('\n'), link.out.size() - 1);
+
+  std::string many = "Many\n";
+  for (int e = 0; e < 300; ++e) many += result("Machine " + std::to_string(e), std::to_string(9000 - e) + ".000") + "\n";
+  write_file(dir / "many.dat", many);
+  const run_result cut = report(dir, {"--report", "--link=http://192.168.1.2:8000/", "many.dat"});
+  EXPECT_EQ(cut.status, 0);
+  EXPECT_LE(cut.out.size(), 4001u);
+  EXPECT_NE(cut.err.find(" more environments were left out of the link"), std::string::npos) << cut.err;
+
+  write_file(dir / "corvane.dat", "Desk\n");
+  const run_result none = report(dir, {"--report", "--link", "https://example.org/"});
+  EXPECT_EQ(none.status, 970 & 0xFF);
+  EXPECT_EQ(none.out, "");
+  EXPECT_EQ(none.err, "corvane: No benchmark results in corvane.dat.\n");
+}
+
 // An existing chart that the user may not write: its reason, not a false
 // "Success", and the chart as it was.
 TEST(ReportEndToEndTest, AChartThatCannotBeWrittenSaysWhy) {
