@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <new>
+#include <utility>
 
 #include "history/history_file.hpp"
 #include "history/result_lines.hpp"
@@ -29,11 +30,23 @@ failure one_file_refusal(status code, const std::vector<system::named_file>& fil
   return refusal(code, one_file_line(files[earlier], files[later]));
 }
 
+// The files of the report so far, and their identities in order.
+struct report_files {
+  std::vector<system::named_file> list;
+  system::one_file_set set;
+
+  // Takes the next file: refused when it is one with a file before it.
+  expected<void> add(system::named_file file, status code) {
+    list.push_back(std::move(file));
+    if (const auto earlier = set.add(list.back())) return one_file_refusal(code, list, *earlier, list.size() - 1);
+    return {};
+  }
+};
+
 // Adds one history to the summary, or is refused when it cannot be read or
 // is one file with a file before it; `files` gains it.  Only a regular file
 // is read: a device or a FIFO may never end.
-expected<void> read_history(const std::string& path, history_summary& summary,
-                            std::vector<system::named_file>& files) {
+expected<void> read_history(const std::string& path, history_summary& summary, report_files& files) {
   auto refused = [&](const std::string& reason) {
     return refusal(status_open_history, "cannot read '" + path + "': " + reason);
   };
@@ -41,9 +54,7 @@ expected<void> read_history(const std::string& path, history_summary& summary,
   if (!file) return refused(file.error().reason);
   const auto identity = system::regular_file_identity(*file);
   if (!identity) return refused("it is not a regular file");
-  files.push_back({path, identity, histories_may_share});
-  if (const auto shared = system::first_shared_file(files))
-    return one_file_refusal(status_open_history, files, shared->first, shared->second);
+  if (auto added = files.add({path, identity, histories_may_share}, status_open_history); !added) return added;
   result_line_reader reader(take, &summary);
   if (auto read = system::read_to_end(*file, [&](std::string_view bytes) { reader.feed(bytes); }); !read)
     return refused(read.error().reason);
@@ -53,7 +64,7 @@ expected<void> read_history(const std::string& path, history_summary& summary,
 
 // Writes the chart, a regular file that is none of `read` (the histories
 // and the standard streams), or is refused before a byte is written.
-expected<void> write_chart(const std::string& path, const std::string& svg, std::vector<system::named_file> read) {
+expected<void> write_chart(const std::string& path, const std::string& svg, report_files& read) {
   auto refused = [&](const std::string& reason) {
     return refusal(status_write_error, "cannot write '" + path + "': " + reason);
   };
@@ -61,9 +72,7 @@ expected<void> write_chart(const std::string& path, const std::string& svg, std:
   if (!chart) return refused(chart.error().reason);
   const auto identity = system::regular_file_identity(chart->file());
   if (!identity) return refused("it is not a regular file");
-  read.push_back({path, identity});
-  if (const auto shared = system::first_shared_file(read))
-    return one_file_refusal(status_write_error, read, shared->first, shared->second);
+  if (auto added = read.add({path, identity}, status_write_error); !added) return added;
   auto written = chart->make_empty();
   if (written) written = chart->write_all(svg);
   if (!written) return refused(written.error().reason);
@@ -74,7 +83,9 @@ expected<void> report(const report_request& request) {
   const std::vector<std::string> files =
       request.files.empty() ? std::vector<std::string>{history_file_name} : request.files;
   history_summary summary;
-  std::vector<system::named_file> read = system::standard_streams();
+  report_files read;
+  for (system::named_file& stream : system::standard_streams())
+    if (auto added = read.add(std::move(stream), status_open_history); !added) return added;
   for (const std::string& path : files)
     if (auto added = read_history(path, summary, read); !added) return added;
   if (summary.results() == 0) {
