@@ -60,6 +60,13 @@ std::string csv_field(std::string_view text) {
   return quoted + '"';
 }
 
+// A text cell that a spreadsheet would take for a formula, or for the
+// start of one, as text: after a quote mark, which it does not show.
+std::string csv_text(std::string text) {
+  if (!text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos) text.insert(0, 1, '\'');
+  return text;
+}
+
 // Text that Markdown shows as it stands: every character that starts or
 // ends inline markup (emphasis, strikethrough, code, links and images, raw
 // HTML, entities, a cell's end, the '$' of a formula) gets a backslash, and so do the ':' of a
@@ -279,7 +286,11 @@ std::string csv_report(const std::vector<environment_row>& rows) {
     return line + "\r\n";
   };
   std::string text = record(csv_columns());
-  for (const environment_row& row : rows) text += record(csv_fields(row));
+  for (const environment_row& row : rows) {
+    std::vector<std::string> fields = csv_fields(row);
+    fields.front() = csv_text(std::move(fields.front()));
+    text += record(fields);
+  }
   return text;
 }
 

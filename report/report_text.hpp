@@ -45,6 +45,9 @@ std::string report_table(const std::vector<environment_row>& rows, int columns);
 // shell keeps when that is a number from 1 to 10000, else 80.
 int table_columns(int terminal, const char* columns_variable);
 
+// The CSV, in which a name that starts with '=', '+', '-', '@', a tab or a
+// CR starts with a quote mark too, so that a spreadsheet reads it as text
+// and never as a formula.
 std::string csv_report(const std::vector<environment_row>& rows);
 
 // The CSV's columns, and a row's fields under them (not yet quoted), for a
