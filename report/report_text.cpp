@@ -234,20 +234,29 @@ std::string report_table(const std::vector<environment_row>& rows, int columns) 
   }
 
   std::string text;
-  auto section = [&](const std::vector<environment_row>& section_rows, const char* heading, int shown) {
+  auto section = [&](const std::vector<environment_row>& section_rows, const char* heading, int kinds_columns) {
     if (section_rows.empty()) return;
+    std::vector<int> shown;
+    for (int i = 0; i < kinds_columns; ++i) shown.push_back(i);
     std::size_t used = name_width;
-    for (int i = 0; i < shown; ++i) used += 2 + widths[i];
+    for (const int i : shown) used += 2 + widths[i];
+    // A terminal too narrow for the section gets the last value, then the
+    // median, then the spread left out, until a column is left at its end.
+    for (const int dropped : {3, 2, 4}) {
+      if (columns <= 0 || used < static_cast<std::size_t>(columns)) break;
+      shown.erase(std::find(shown.begin(), shown.end(), dropped));
+      used -= 2 + widths[dropped];
+    }
     const int bar_width = columns > 0 ? std::max(0, columns - static_cast<int>(used) - 3) : 0;
     if (!text.empty()) text += '\n';
     text += std::string(heading) + '\n';
     text += left("environment", name_width);
-    for (int i = 0; i < shown; ++i) text += "  " + right(headings[i], widths[i]);
+    for (const int i : shown) text += "  " + right(headings[i], widths[i]);
     text += '\n';
     for (const environment_row& row : section_rows) {
       text += left(table_name(row.name), name_width);
       const std::vector<std::string> cells = cells_of(row);
-      for (int i = 0; i < shown; ++i) text += "  " + right(cells[static_cast<std::size_t>(i)], widths[i]);
+      for (const int i : shown) text += "  " + right(cells[static_cast<std::size_t>(i)], widths[i]);
       if (bar_width > 0 && row.relative) text += "  " + relative_bar(row.relative, bar_width);
       text += '\n';
     }

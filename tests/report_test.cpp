@@ -7,6 +7,7 @@
 
 #include "history/history_name.hpp"
 #include "history/result_lines.hpp"
+#include "report/display_width.hpp"
 #include "report/environment_name.hpp"
 #include "report/report_text.hpp"
 #include "report/summary.hpp"
@@ -251,7 +252,7 @@ TEST(ReportTest, TheNameColumnIsAsWideAsTheLongestNameUpTo50) {
     SCOPED_TRACE(r.names[0]);
     std::vector<environment_row> shown_rows;
     for (std::size_t i = 0; i < r.names.size(); ++i) shown_rows.push_back(row_named(r.names[i], i ? "300.0000" : "600.0000", i ? 0.5 : 1.0));
-    const std::string table = report_table(shown_rows, 80);
+    const std::string table = report_table(shown_rows, 105);  // room for every column
     std::vector<std::string> lines;
     for (std::size_t at = 0, end; (end = table.find('\n', at)) != std::string::npos; at = end + 1) lines.push_back(table.substr(at, end - at));
     ASSERT_EQ(lines.size(), 4u) << table;
@@ -262,8 +263,8 @@ TEST(ReportTest, TheNameColumnIsAsWideAsTheLongestNameUpTo50) {
       ASSERT_NE(runs, std::string::npos) << line;
       EXPECT_EQ(columns_of(line.substr(0, runs)), r.column) << line;
     }
-    // 80 columns leave a bar of 80 − (column + 54) − 3 columns, where that is any.
-    const int bar = 80 - static_cast<int>(r.column) - 54 - 3;
+    // 105 columns leave a bar of 105 − (column + 54) − 3 columns, where that is any.
+    const int bar = 105 - static_cast<int>(r.column) - 54 - 3;
     if (bar > 0) {
       EXPECT_TRUE(lines[2].ends_with("  " + relative_bar(1.0, bar))) << lines[2];
     } else {
@@ -297,6 +298,46 @@ TEST(ReportTest, TwoKindsInTheTable) {
   EXPECT_NE(shown.find("1.000  " + relative_bar(1.0, 120 - 73 - 3) + "\n"), std::string::npos) << shown;
   EXPECT_NE(shown.find("1.000  86058.07       \u00D714.90  " + relative_bar(1.0, 120 - 96 - 3) + "\n"), std::string::npos)
       << shown;
+}
+
+// A section wider than the terminal leaves out the last value, then the
+// median, then the spread, until it fits with a column to spare; what is
+// left keeps its place and its bar.
+TEST(ReportTest, EachSectionFitsTheTerminal) {
+  const auto lines_of = [](const std::string& text) {
+    std::vector<std::string> out;
+    for (std::size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1)
+      out.push_back(text.substr(at, end - at));
+    return out;
+  };
+  struct row {
+    int columns;
+    const char* rate_heading;
+  };
+  const row rows[] = {
+      {120, "environment          runs      best    median      last  spread  relative  per copy  vs one copy"},
+      {97, "environment          runs      best    median      last  spread  relative  per copy  vs one copy"},
+      {96, "environment          runs      best    median  spread  relative  per copy  vs one copy"},
+      {80, "environment          runs      best  spread  relative  per copy  vs one copy"},
+      {76, "environment          runs      best  relative  per copy  vs one copy"},
+      {40, "environment          runs      best  relative  per copy  vs one copy"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.columns);
+    const std::vector<std::string> lines = lines_of(report_table(two_kinds(), r.columns));
+    ASSERT_EQ(lines.size(), 10u);
+    // The single section, 73 columns, fits from 74.
+    EXPECT_EQ(lines[1], r.columns > 73 ? "environment          runs      best    median      last  spread  relative"
+                                       : "environment          runs      best  relative");
+    EXPECT_EQ(lines[6], r.rate_heading);
+    const std::size_t shown = display_width(lines[6]);
+    if (shown < static_cast<std::size_t>(r.columns)) {
+      for (const std::string& line : lines) EXPECT_LT(display_width(line), static_cast<std::size_t>(r.columns)) << line;
+    }
+    EXPECT_TRUE(lines[7].starts_with("Desk PC [15 copies]     1  1290871.  ")) << lines[7];
+    EXPECT_NE(lines[7].find("1.000  86058.07       \u00D714.90"), std::string::npos) << lines[7];
+  }
+  EXPECT_NE(report_table(two_kinds(), 0).find("  per copy  vs one copy\n"), std::string::npos) << "a pipe gets them all";
 }
 
 TEST(ReportTest, TwoKindsInCsvAndMarkdown) {
