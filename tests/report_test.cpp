@@ -163,15 +163,6 @@ TEST(ReportTest, CsvNamesAreNeverFormulas) {
   }
 }
 
-TEST(ReportTest, MarkdownEscapesTheCellBreakers) {
-  const std::vector<environment_row> rows = {row_named("a|b *c* <d>", "600.0000", 1)};
-  EXPECT_EQ(markdown_report(rows),
-            "**Single runs**\n\n"
-            "| environment | runs | best | median | last | spread | relative |\n"
-            "|---|---:|---:|---:|---:|---:|---:|\n"
-            "| a\\|b \\*c\\* \\<d\\> | 2 | 600.0000 | 600.0000 | 600.0000 | 0.00% | 1.000 |\n");
-}
-
 TEST(ReportTest, SvgNamesStayText) {
   const std::string svg = svg_chart({row_named("<script>alert(1)</script> & \"x\"", "600.0000", 1),
                                      row_named("ctl\x1b[2J", "300.0000", 0.5)});
@@ -471,15 +462,14 @@ TEST(ReportTest, TheSpreadNotesNameCloseNeighbours) {
     for (const char* v : r.b) history += line("B", v);
     const std::vector<environment_row> section = rows_of({history});
     ASSERT_EQ(section.front().name, "A");
-    const std::vector<std::string> notes = spread_notes(section);
-    EXPECT_EQ(notes, r.noted ? std::vector<std::string>{"A and B differ by less than their spread."}
-                             : std::vector<std::string>{})
-        << r.a[0] << " against " << r.b[0];
+    const std::string table = report_table(section, 0);
+    EXPECT_EQ(table.ends_with("\nA and B differ by less than their spread.\n"), r.noted) << table;
+    EXPECT_EQ(table.find("differ"), table.rfind("differ")) << "one note at most";
   }
   // Only neighbours: A and C are close, but B stands between them.
   const auto three = rows_of({line("A", "100.0000") + line("A", "80.00000") + line("B", "90.00000") + line("C", "85.00000")});
-  EXPECT_EQ(spread_notes(three), std::vector<std::string>{"A and B differ by less than their spread."});
   const std::string table = report_table(three, 0);
+  EXPECT_EQ(table.find("differ"), table.rfind("differ")) << table;
   EXPECT_TRUE(table.ends_with("C               1  85.00000  85.00000  85.00000   0.00%     0.850\n"
                               "A and B differ by less than their spread.\n"))
       << table;

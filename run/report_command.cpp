@@ -1,4 +1,4 @@
-#include "report/report_command.hpp"
+#include "run/report_command.hpp"
 
 #include <cstdlib>
 #include <new>
@@ -7,7 +7,11 @@
 #include "history/history_file.hpp"
 #include "history/result_lines.hpp"
 #include "history/writable_file.hpp"
-#include "report/report_text.hpp"
+#include "report/report_csv.hpp"
+#include "report/report_markdown.hpp"
+#include "report/report_rows.hpp"
+#include "report/report_svg.hpp"
+#include "report/report_table.hpp"
 #include "report/summary.hpp"
 #include "system/one_file.hpp"
 #include "system/system.hpp"
