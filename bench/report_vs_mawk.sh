@@ -3,7 +3,11 @@
 # of 40 and of 100 environments, a fifth of them rate runs, grouped by
 # `corvane --report` and, side by side in each round, by mawk (count, best
 # and last a name).  Prints the medians and their ratio, and the report's
-# peak memory, for each number of environments.
+# peak memory, for each number of environments.  Then many small histories
+# at once (1000 and 20000 files of three lines, or $REPORT_FILES), each of
+# which the report checks against all before it: the same two side by side,
+# and the time a file of the most files against that of the fewest, which
+# stays near 1 while the checks grow as n log n.
 #
 #   bench/report_vs_mawk.sh [lines] [rounds] [environments...]
 #                                   (default 1000000 lines, 7 rounds, 40 and 100 environments)
@@ -49,3 +53,30 @@ for environments in "${cases[@]}"; do
   awk -v r="$r" -v a="$a" -v p="$peak" 'BEGIN {
     printf "corvane --report %.3f s, mawk %.3f s: ratio %.2f; peak memory of the report %d kB\n", r / 1e6, a / 1e6, r / a, p }'
 done
+
+read -r -a file_counts <<<"${REPORT_FILES:-1000 20000}"
+declare -A per_file
+for count in "${file_counts[@]}"; do
+  files=$work/files_$count
+  mkdir -p "$files"
+  (cd "$files" && mawk -v count="$count" 'BEGIN {
+    for (i = 0; i < count; i++) {
+      f = sprintf("h%05d.dat", i)
+      printf "Machine %03d\n%-50s %11.2f    \n%-50s %11.2f    \n", i % 40, sprintf("Machine %03d", i % 40), 1000 + i,
+             sprintf("Machine %03d", i % 40), 2000 + i > f
+      close(f)
+    }
+  }')
+  report=() awk_=()
+  for ((round = 1; round <= rounds; round++)); do
+    report+=("$(cd "$files" && seconds "$OLDPWD/build/corvane" --report h*.dat)")
+    awk_+=("$(cd "$files" && seconds mawk "$grouping" h*.dat)")
+  done
+  r=$(median "${report[@]}") a=$(median "${awk_[@]}")
+  per_file[$count]=$(awk -v r="$r" -v n="$count" 'BEGIN { print r / n }')
+  awk -v n="$count" -v r="$r" -v a="$a" 'BEGIN {
+    printf "%d histories: corvane --report %.3f s, mawk %.3f s: ratio %.2f\n", n, r / 1e6, a / 1e6, r / a }'
+done
+fewest=${file_counts[0]} most=${file_counts[${#file_counts[@]} - 1]}
+awk -v f="$fewest" -v m="$most" -v a="${per_file[$fewest]}" -v b="${per_file[$most]}" 'BEGIN {
+  printf "time a history, %d histories against %d: ratio %.2f\n", m, f, b / a }'

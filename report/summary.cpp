@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "history/line_layout.hpp"
 #include "history/rate_marker.hpp"
 
 namespace corvane {
@@ -105,7 +106,7 @@ environment_row history_summary::row_of(const group& g) const {
 namespace {
 
 // Whether a rate run's name without its marker is the single run's name,
-// or that name cut at its end so that the marker fitted into 50 units.
+// or that name cut at its end so that the marker fitted into the name field.
 bool named_after(std::string_view single, std::string_view base, std::size_t marker) {
   if (single == base) return true;
   if (base.empty() || single.size() <= base.size() || !single.starts_with(base)) return false;
@@ -113,7 +114,7 @@ bool named_after(std::string_view single, std::string_view base, std::size_t mar
   if (blanks == std::string_view::npos) return false;  // no name ends in blanks
   // The cut leaves out at most the three last bytes of a character, and the
   // blanks before it go with the trailing blanks.
-  return base.size() + blanks + marker + 3 >= 50;
+  return base.size() + blanks + marker + 3 >= name_width;
 }
 
 void rank(std::vector<environment_row>::iterator first, std::vector<environment_row>::iterator last) {

@@ -9,8 +9,8 @@
 #include <variant>
 #include <vector>
 
-#include "report/report_command.hpp"
 #include "rules/copy_rules.hpp"  // max_copies
+#include "run/report_command.hpp"
 #include "status/expected.hpp"
 
 namespace corvane {

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -18,6 +20,32 @@ struct named_file {
   std::optional<file_identity> identity;  // nothing when it is no regular file, or not there yet
   int sharing = 0;                        // files of one nonzero sharing may be one file
   std::string unknown_because = {};       // the system's reason, where its identity told nothing
+};
+
+// Files taken one at a time, each checked against those before it as it
+// comes: the identities told so far are kept in order, so that n files
+// take n log n steps, not a comparison of every two.
+class one_file_set {
+ public:
+  // Takes f as the next file: the place of the first earlier file that is
+  // one with it and may not be; nothing when there is none.
+  std::optional<std::size_t> add(const named_file& f);
+
+ private:
+  // The first file of a kind, and the first after it of another sharing:
+  // of the two, the first that a later file of any sharing may not share.
+  struct firsts {
+    std::size_t place;
+    int sharing;
+    std::optional<std::size_t> other_sharing = {};
+    std::optional<std::size_t> refused_to(int later_sharing) const;
+  };
+  static void take(std::optional<firsts>& kind, std::size_t place, int sharing);
+
+  std::size_t count_ = 0;
+  std::optional<firsts> any_, told_nothing_;                            // of every file with an identity
+  std::map<std::uint64_t, std::optional<firsts>> by_index_, index_only_;  // told an index, alone or with a volume
+  std::map<std::pair<std::uint64_t, std::uint64_t>, std::optional<firsts>> whole_;  // by volume and index
 };
 
 // The first two files, in the list's order, that are one file and may not

@@ -109,6 +109,46 @@ TEST(SystemTest, TheFirstTwoNamesOfOneFile) {
   }
   EXPECT_EQ(one_file_line({"corvane.dat", a}, {"pi.out", a}), "corvane.dat and pi.out are one file");
 }
+// Files taken one at a time find the pair that comparing every two finds,
+// over lists that mix whole identities, indexes alone, nothing told, no
+// identity at all and every sharing.
+TEST(SystemTest, TheFirstTwoNamesOfOneFileAmongMany) {
+  using known = file_identity::known;
+  // The definition, pair by pair: the first later file, then its first earlier one.
+  const auto by_every_two = [](const std::vector<named_file>& files) -> std::optional<std::pair<std::size_t, std::size_t>> {
+    for (std::size_t later = 1; later < files.size(); ++later)
+      for (std::size_t earlier = 0; earlier < later; ++earlier) {
+        const named_file &a = files[earlier], &b = files[later];
+        if (a.identity && b.identity && may_be_one_file(*a.identity, *b.identity) &&
+            !(a.sharing != 0 && a.sharing == b.sharing))
+          return std::pair{earlier, later};
+      }
+    return std::nullopt;
+  };
+  std::mt19937 random(20261219);  // the same lists in every run
+  const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  int clashes = 0;
+  for (int list = 0; list < 3000; ++list) {
+    std::vector<named_file> files;
+    const int count = 1 + pick(9);
+    for (int i = 0; i < count; ++i) {
+      const int kind = pick(10);
+      std::optional<file_identity> identity;
+      const auto volume = static_cast<std::uint64_t>(pick(2)), index = static_cast<std::uint64_t>(pick(6));
+      if (kind < 6) identity = file_identity{volume, index};
+      else if (kind < 8) identity = file_identity{0, index, known::index_only};
+      else if (kind < 9) identity = file_identity{0, 0, known::nothing};
+      files.push_back({"f" + std::to_string(i), identity, pick(4) - 1});
+    }
+    const auto expected = by_every_two(files);
+    clashes += expected.has_value();
+    ASSERT_EQ(first_shared_file(files), expected) << "list " << list;
+  }
+  EXPECT_GT(clashes, 300) << "the lists hold clashes of every kind";
+  EXPECT_LT(clashes, 2700) << "and lists without one";
+
+}
+
 // A directory of this test's own under the temporary directory, or none
 // when none can be made.  Its name is no other process's: suites of two
 // build trees may run at once, and std::rand() starts alike in every one.

@@ -156,5 +156,26 @@ TEST(ReportFilesTest, OneHistoryReadTwiceCountsTwice) {
   EXPECT_EQ(read_file(dir / "desk.dat"), desk_history);
 }
 
+// Twenty thousand histories, each checked against all before it, and the
+// chart against them all, in a minute at most: a check of every two of
+// them after each would take an hour.
+TEST(ReportFilesTest, ManyHistoriesAreCheckedInOnePass) {
+  temp_dir dir;
+  std::vector<std::string> arguments{"--csv"};
+  for (int i = 0; i < 20000; ++i) {
+    const std::string name = "h" + std::to_string(i) + ".dat";
+    write_file(dir / name, desk_history);
+    arguments.push_back(name);
+  }
+  const run_result read = run_corvane(dir.path(), "", report_under_shell("exec \"$@\"", arguments));
+  ASSERT_EQ(read.status, 0) << read.err;
+  EXPECT_EQ(runs_of(read.out, "Desk"), "40000") << read.out;
+  arguments.insert(arguments.begin(), {"--chart", "h19999.dat"});
+  const run_result refused = run_corvane(dir.path(), "", report_under_shell("exec \"$@\"", arguments));
+  EXPECT_EQ(refused.status, 903 & 0xFF) << refused.err;
+  EXPECT_NE(refused.err.find("h19999.dat and h19999.dat are one file"), std::string::npos) << refused.err;
+  EXPECT_EQ(read_file(dir / "h19999.dat"), desk_history);
+}
+
 }  // namespace
 }  // namespace corvane::test

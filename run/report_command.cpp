@@ -1,12 +1,17 @@
-#include "report/report_command.hpp"
+#include "run/report_command.hpp"
 
 #include <cstdlib>
 #include <new>
+#include <utility>
 
 #include "history/history_file.hpp"
 #include "history/result_lines.hpp"
 #include "history/writable_file.hpp"
-#include "report/report_text.hpp"
+#include "report/report_csv.hpp"
+#include "report/report_markdown.hpp"
+#include "report/report_rows.hpp"
+#include "report/report_svg.hpp"
+#include "report/report_table.hpp"
 #include "report/share_choice.hpp"
 #include "report/summary.hpp"
 #include "system/one_file.hpp"
@@ -33,12 +38,24 @@ failure one_file_refusal(status code, const std::vector<system::named_file>& fil
   return refusal(code, one_file_line(files[earlier], files[later]));
 }
 
+// The files of the report so far, and their identities in order.
+struct report_files {
+  std::vector<system::named_file> list;
+  system::one_file_set set;
+
+  // Takes the next file: refused when it is one with a file before it.
+  expected<void> add(system::named_file file, status code) {
+    list.push_back(std::move(file));
+    if (const auto earlier = set.add(list.back())) return one_file_refusal(code, list, *earlier, list.size() - 1);
+    return {};
+  }
+};
+
 // Adds one history to the summary, or is refused when it cannot be read or
 // is one file with a file before it; `files` gains it.  Only a regular file
 // is read: a device or a FIFO may never end.
 template <class Results>
-expected<void> read_history(const std::string& path, Results& summary,
-                            std::vector<system::named_file>& files) {
+expected<void> read_history(const std::string& path, Results& summary, report_files& files) {
   auto refused = [&](const std::string& reason) {
     return refusal(status_open_history, "cannot read '" + path + "': " + reason);
   };
@@ -46,9 +63,7 @@ expected<void> read_history(const std::string& path, Results& summary,
   if (!file) return refused(file.error().reason);
   const auto identity = system::regular_file_identity(*file);
   if (!identity) return refused("it is not a regular file");
-  files.push_back({path, identity, histories_may_share});
-  if (const auto shared = system::first_shared_file(files))
-    return one_file_refusal(status_open_history, files, shared->first, shared->second);
+  if (auto added = files.add({path, identity, histories_may_share}, status_open_history); !added) return added;
   result_line_reader reader(take<Results>, &summary);
   if (auto read = system::read_to_end(*file, [&](std::string_view bytes) { reader.feed(bytes); }); !read)
     return refused(read.error().reason);
@@ -58,7 +73,7 @@ expected<void> read_history(const std::string& path, Results& summary,
 
 // Writes the chart, a regular file that is none of `read` (the histories
 // and the standard streams), or is refused before a byte is written.
-expected<void> write_chart(const std::string& path, const std::string& svg, std::vector<system::named_file> read) {
+expected<void> write_chart(const std::string& path, const std::string& svg, report_files& read) {
   auto refused = [&](const std::string& reason) {
     return refusal(status_write_error, "cannot write '" + path + "': " + reason);
   };
@@ -66,9 +81,7 @@ expected<void> write_chart(const std::string& path, const std::string& svg, std:
   if (!chart) return refused(chart.error().reason);
   const auto identity = system::regular_file_identity(chart->file());
   if (!identity) return refused("it is not a regular file");
-  read.push_back({path, identity});
-  if (const auto shared = system::first_shared_file(read))
-    return one_file_refusal(status_write_error, read, shared->first, shared->second);
+  if (auto added = read.add({path, identity}, status_write_error); !added) return added;
   auto written = chart->make_empty();
   if (written) written = chart->write_all(svg);
   if (!written) return refused(written.error().reason);
@@ -79,7 +92,9 @@ expected<void> write_chart(const std::string& path, const std::string& svg, std:
 // on standard error how many environments it left out.
 expected<void> share(const std::vector<std::string>& files, const std::string& page) {
   share_collector collector;
-  std::vector<system::named_file> read = system::standard_streams();
+  report_files read;
+  for (system::named_file& stream : system::standard_streams())
+    if (auto added = read.add(std::move(stream), status_open_history); !added) return added;
   for (const std::string& path : files)
     if (auto added = read_history(path, collector, read); !added) return added;
   if (collector.results() == 0) return refusal(status_nothing_to_share, no_results_line(files));
@@ -95,7 +110,9 @@ expected<void> report(const report_request& request) {
       request.files.empty() ? std::vector<std::string>{history_file_name} : request.files;
   if (!request.link.empty()) return share(files, request.link);
   history_summary summary;
-  std::vector<system::named_file> read = system::standard_streams();
+  report_files read;
+  for (system::named_file& stream : system::standard_streams())
+    if (auto added = read.add(std::move(stream), status_open_history); !added) return added;
   for (const std::string& path : files)
     if (auto added = read_history(path, summary, read); !added) return added;
   if (summary.results() == 0) {
