@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "status/expected.hpp"
@@ -16,6 +17,9 @@ struct report_request {
   std::string chart;  // the SVG file to write, or none
   bool operator==(const report_request&) const = default;
 };
+
+// What the report says when the histories need more memory than there is.
+inline constexpr std::string_view report_memory_refusal = "not enough memory for the report of these histories";
 
 // Writes the report.  Refused with 1002 when a history cannot be read
 // (nothing is written then), with 912 when the histories need more memory

@@ -150,7 +150,7 @@ class page_steps final : public closing_steps {
     answer_.flag("due", due);
     if (!due) answer_.text("notice", short_run_notice());
     else answer_.text("valueLine", benchmark_line(shown_name(name_, copies_), benchmark_value(accepted_digits_, duration_, copies_)));
-    if (visible_ < 1.0) answer_.text("warning", message_line(disturbed_clock_text(visible_, duration_)));
+    if (visible_ < 1.0) answer_.text("warning", message_line(background_tab_text(1.0 - visible_, duration_)));
     return {};
   }
 
