@@ -140,7 +140,9 @@ export class ReportView {
   async showMore() {
     const { comparer, shown, environments } = this;
     const to = Math.min(environments, shown + pieceRows);
-    const piece = await comparer.call('reportRows', shown, to);
+    const piece = await comparer.call('reportRows', shown, to).catch((error) => {
+      if (comparer === this.comparer) throw error;  // else a newer comparison ended this one
+    });
     if (comparer !== this.comparer || shown !== this.shown) return;
     const first = addRows(piece.rows);
     this.shown = to;
@@ -164,14 +166,16 @@ export class ReportView {
   async download(event, kind, type) {
     event.preventDefault();
     const name = event.currentTarget.download;
+    const { comparer } = this;
     try {
-      const blob = await this.comparer.call('reportFile', kind, type);
+      const blob = await comparer.call('reportFile', kind, type);
+      if (comparer !== this.comparer) return;
       const link = $('report-file');
       link.download = name;
       pointAt(link, 'href', blob, type);
       link.click();
     } catch (error) {
-      show('report-message', `${name} could not be made: ${error.message}`, 'error');
+      if (comparer === this.comparer) show('report-message', `${name} could not be made: ${error.message}`, 'error');
     }
   }
 
