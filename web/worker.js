@@ -2,8 +2,9 @@
 // Worker runs one copy of the computation; the helper Worker answers the
 // page's calls for everything else the program's code computes or writes:
 // the digit count, the closing steps of a run, the
-// history's lines and the report, and it keeps corvane.dat in the origin's
-// private file system.  Nothing is shared between Workers.
+// history's lines, and it keeps corvane.dat in the origin's private file
+// system; a comparison's Worker keeps one report, which the page asks for
+// in pieces.  Nothing is shared between Workers.
 //
 // Messages from the page:
 //   {type: 'prepare', digits, workingWords, copy, hooks}  ->  {type: 'prepared'}
