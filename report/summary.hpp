@@ -15,6 +15,9 @@
 
 namespace corvane {
 
+// What the report says when the histories need more memory than there is.
+inline constexpr std::string_view report_memory_refusal = "not enough memory for the report of these histories";
+
 // One environment's results.  Single runs and rate runs (the name marked
 // " [N copies]") are two kinds, each ranked on its own.
 struct environment_row {

@@ -1,5 +1,7 @@
 #include "rules/timing_records.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "text/free_form.hpp"
@@ -39,10 +41,23 @@ std::string disturbed_clock_text(double share, float seconds) {
   return text;
 }
 
+std::string background_tab_text(double hidden, float seconds) {
+  // A share that is neither none nor all is never rounded to either.
+  const int rounded = static_cast<int>(std::lround(hidden * 100));
+  const int percent = std::clamp(rounded, hidden > 0 ? 1 : 0, hidden < 1 ? 99 : 100);
+  char text[256];
+  std::snprintf(text, sizeof text,
+                "the tab was in the background for %d %% of the measured %.2f s, and a browser may slow a "
+                "background tab; this value may understate the machine",
+                percent, static_cast<double>(seconds));
+  return text;
+}
+
 std::optional<std::string> disturbed_clock_warning(float seconds, const span_share& share) {
   const bool disturbed = share.counted == span_share::time_shown ? share.share < 1.0
                                                                : seconds > 0.0f && !(share.share >= 0.9);
   if (!disturbed) return std::nullopt;
+  if (share.counted == span_share::time_shown) return background_tab_text(1.0 - share.share, seconds);
   return disturbed_clock_text(share.share, seconds);
 }
 

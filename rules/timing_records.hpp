@@ -22,6 +22,11 @@ std::string duration_record(float seconds);
 // (0..1) of its measured `seconds`: another load or a stop took the rest.
 std::string disturbed_clock_text(double share, float seconds);
 
+// The page's warning for a run of `seconds` during `hidden` (0..1) of which
+// its tab was in the background, where a browser may slow it: what the page
+// measured, which is no processor time.
+std::string background_tab_text(double hidden, float seconds);
+
 // The share of a measured span in which the computation had the machine,
 // and how it was counted.
 struct span_share {

@@ -141,7 +141,7 @@ expected<void> run_report(const report_request& request) {
   try {
     return report(request);
   } catch (const std::bad_alloc&) {
-    return refusal(status_history_io, "not enough memory for the report of these histories");
+    return refusal(status_history_io, std::string(report_memory_refusal));
   }
 }
 

@@ -60,6 +60,25 @@ TEST(TimingTest, TheWarningOfADisturbedClock) {
   EXPECT_TRUE(disturbed_clock_text(0.0, 250.0f).starts_with("the computation ran only 0 % of the measured 250.00 s ("));
 }
 
+// The page's warning tells the share of the run in the background, which
+// is what the page measures; a little or nearly all is not rounded away.
+TEST(TimingTest, TheWarningOfABackgroundTab) {
+  EXPECT_EQ(background_tab_text(0.75, 6.98f),
+            "the tab was in the background for 75 % of the measured 6.98 s, and a browser may slow a background "
+            "tab; this value may understate the machine");
+  struct row {
+    double hidden;
+    const char* start;
+  };
+  for (const row& r : {row{0.004, "the tab was in the background for 1 % of the measured 2.00 s,"},
+                       row{0.126, "the tab was in the background for 13 % of"},
+                       row{0.998, "the tab was in the background for 99 % of"},
+                       row{1.0, "the tab was in the background for 100 % of"}}) {
+    const std::string text = background_tab_text(r.hidden, 2.0f);
+    EXPECT_TRUE(text.starts_with(r.start)) << r.hidden << ": " << text;
+  }
+}
+
 // The warning of a measured time: none while the computation had the
 // processor for 90 % of the span or more, and none for a span too short or
 // too strange to judge; a page's time shown warns for any time hidden.
@@ -83,8 +102,8 @@ TEST(TimingTest, WhenTheClockCountsAsDisturbed) {
       {-1.0f, {0.0, processor}, nullptr},
       {nan, {0.0, processor}, nullptr},
       {10.0f, {1.0, shown}, nullptr},
-      {10.0f, {0.95, shown}, "the computation ran only 95 % of the measured 10.00 s ("},
-      {10.0f, {0.5, shown}, "the computation ran only 50 % of the measured 10.00 s ("},
+      {10.0f, {0.95, shown}, "the tab was in the background for 5 % of the measured 10.00 s,"},
+      {10.0f, {0.5, shown}, "the tab was in the background for 50 % of the measured 10.00 s,"},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(std::to_string(r.seconds) + " s, share " + std::to_string(r.share.share) +

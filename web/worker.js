@@ -2,8 +2,9 @@
 // Worker runs one copy of the computation; the helper Worker answers the
 // page's calls for everything else the program's code computes or writes:
 // the digit count, the closing steps of a run, the
-// history's lines and the report, and it keeps corvane.dat in the origin's
-// private file system.  Nothing is shared between Workers.
+// history's lines, and it keeps corvane.dat in the origin's private file
+// system; a comparison's Worker keeps one report, which the page asks for
+// in pieces.  Nothing is shared between Workers.
 //
 // Messages from the page:
 //   {type: 'prepare', digits, workingWords, copy, hooks}  ->  {type: 'prepared'}
@@ -78,6 +79,21 @@ function noHistoryReason() {
   return null;
 }
 
+// The same, found out once as the page opens: a browser may have every
+// interface and still refuse the page its storage, as in a private window
+// or where the user blocks a site's data.
+async function historyRefusal() {
+  const reason = noHistoryReason();
+  if (reason) return reason;
+  try {
+    await navigator.storage.getDirectory();
+  } catch (error) {
+    const said = String(error && error.message || error).replace(/\.$/, '');
+    return `the browser gives this page no storage (as in a private window, or where a site's data is blocked: ${said})`;
+  }
+  return null;
+}
+
 // Calls `use` with the history's access handle, which only one Worker of
 // the origin may hold at a time: under the Web Lock of the history, as the
 // native program holds its file lock, so that two tabs that finish at once
@@ -116,7 +132,7 @@ function historyFailure(error) {
 const calls = {
   kernels: () => engine.UTF8ToString(engine._corvane_kernel_name()),
   pageFacts: () => facts,
-  noHistoryReason,
+  noHistoryReason: historyRefusal,
   readHistory: () => withHistory(readAll).catch((error) => { throw historyFailure(error); }),
   // Appends the lines of a run's recorded value; a write that fails is cut back to what the file held.
   appendHistory: (name, copies, value, hold) => withHistory(async (handle) => {
@@ -160,12 +176,18 @@ const calls = {
   },
   historyView: (history) => withBytes([history], (...a) => answer(engine._corvane_history_view(...a))),
   // The report of histories fed to it one after another, each in slices,
-  // so that no history needs room of its size.
+  // so that no history needs room of its size; then shown in pieces, and
+  // downloaded whole as a Blob of the module's bytes.
   reportBegin: () => engine._corvane_report_begin(),
   reportAdd: (name) => withBytes([name], (pointer) => engine._corvane_report_add(pointer)),
   reportFeed: (bytes) => withBytes([bytes], (pointer, size) => engine._corvane_report_feed(pointer, size)),
   reportFinishFile: () => engine._corvane_report_finish_file(),
   reportEnd: () => json(engine._corvane_report_end()),
+  reportRows: (from, to) => json(engine._corvane_report_rows(from, to)),
+  reportFile: (kind, type) => {
+    const pointer = kind === 'csv' ? engine._corvane_report_csv() : engine._corvane_report_chart();
+    return new Blob([engine.HEAPU8.subarray(pointer, pointer + engine._corvane_reply_size())], { type });
+  },
   // A link of results, of histories fed one after another in slices, and a link's fragment read back.
   shareBegin: () => engine._corvane_share_begin(),
   shareAdd: () => engine._corvane_share_add(),

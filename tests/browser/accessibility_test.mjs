@@ -336,6 +336,9 @@ test('axe-core finds no serious fault, in both colour schemes, at each stage; sc
           say('report-message', 'The histories could not be compared.', 'error');
           say('shared-message', 'This link of results was altered, so none of its results are shown.', 'error');
           say('form-message', 'Invalid value specified.', 'error');
+          // A large comparison's bar while it reads, and its offer of more rows.
+          say('report-shown', 'The table shows 100 of 150000 environments, the best of each kind first.');
+          for (const id of ['report-progress', 'report-more-line']) document.getElementById(id).hidden = false;
         }, verdict);
         await checkAxe(page, `${where}, every message with a ${verdict} verdict`);
       }

@@ -173,6 +173,23 @@ test('two tabs that finish at once each add their line', async () => {
   await context.close();
 });
 
+test('a private window keeps no history: the page says so once, offers none, and computes', async () => {
+  const privateFirefox = await launch({ 'browser.privatebrowsing.autostart': true });
+  try {
+    const page = await openPage(await privateFirefox.createBrowserContext());
+    const notice = await text(page, 'history-none');
+    check(notice.includes('keeps no history in this browser') && notice.includes('gives this page no storage'),
+      `the notice in a private window: ${notice}`);
+    for (const selector of ['#history-text', '#history-download', '#with-own'])
+      equal(await page.$eval(selector, (element) => element.checkVisibility()), false, `${selector} in a private window`);
+    await runOnPage(page, { digits: 16000 });
+    equal(await page.$eval('#verdict', (v) => v.className), 'verified', 'verdict in a private window');
+    for (const id of ['run-error', 'history-message']) equal(await text(page, id), '', `${id} in a private window`);
+  } finally {
+    await privateFirefox.close();
+  }
+});
+
 test('comparing histories shows and downloads the native report, and fits a phone', async () => {
   const fixture = comparisonFixture(native, work);
   const page = await openPage();

@@ -33,7 +33,8 @@ const pageErrors = [];
 async function openPage(query = '', options = {}) {
   // The service worker would answer the page's requests before any route:
   // only the cases of offline use let it.
-  const context = await browser.newContext({ acceptDownloads: true, serviceWorkers: 'block', ...options.context });
+  const context = options.newContext ? await options.newContext() :
+    await browser.newContext({ acceptDownloads: true, serviceWorkers: 'block', ...options.context });
   if (options.initScript) await context.addInitScript(options.initScript, options.initArg);
   if (options.route) await context.route('**/worker.js', options.route);
   for (const [pattern, handler] of options.routes || []) await context.route(pattern, handler);
@@ -438,6 +439,104 @@ test('an import is read in slices; one that cannot be read is said, and the last
   await page.context().close();
 });
 
+// A history of 150000 environments of one result each, all values
+// different, as corvane.dat in `work`: some 12 MB, made once.
+let manyEnvironmentsPath = null;
+function manyEnvironments() {
+  if (manyEnvironmentsPath) return manyEnvironmentsPath;
+  const count = 150000;
+  const parts = [];
+  for (let k = 0; k < count; ++k) {
+    const name = `Machine ${k}`;
+    const value = (10000 + ((k * 7919) % count) / 100).toFixed(2);
+    parts.push(name + '\n' + name.padEnd(50) + ' ' + value.padStart(11) + '    \n');
+  }
+  manyEnvironmentsPath = join(work, 'many.dat');
+  writeFileSync(manyEnvironmentsPath, parts.join(''));
+  return manyEnvironmentsPath;
+}
+
+// Keeps the longest task of the page's own thread in globalThis.longestTask
+// (reset by setting it to 0), and each share the reading's bar shows, in
+// globalThis.readShares.
+function watchMainThread() {
+  globalThis.longestTask = 0;
+  globalThis.readShares = [];
+  const tasks = new PerformanceObserver((list) => {
+    for (const task of list.getEntries()) globalThis.longestTask = Math.max(globalThis.longestTask, task.duration);
+  });
+  tasks.observe({ type: 'longtask' });
+  globalThis.takeTasks = () => tasks.takeRecords().forEach((task) => {
+    globalThis.longestTask = Math.max(globalThis.longestTask, task.duration);
+  });
+  document.addEventListener('DOMContentLoaded', () => {
+    const bar = document.getElementById('report-progress');
+    new MutationObserver(() => globalThis.readShares.push(bar.value)).observe(bar, { attributeFilter: ['value'] });
+  });
+}
+
+const longestTask = (page) => page.evaluate(() => {
+  globalThis.takeTasks();
+  return globalThis.longestTask;
+});
+
+test('a comparison of 150000 environments is shown a piece at a time, and the page never stalls', async () => {
+  const path = manyEnvironments();
+  const csv = host('', ['--report', '--csv', path]);
+  equal(csv.status, 0, 'status of the host program\'s report');
+  const expected = parseCsv(Buffer.from(csv.stdout, 'latin1').toString('utf8'));
+  const page = await openPage('', { initScript: watchMainThread });
+  await page.evaluate(() => { globalThis.takeTasks(); globalThis.longestTask = 0; });
+  await page.setInputFiles('#histories', path);
+  await page.waitForFunction(() => document.body.dataset.report === 'done', null, { timeout: 120000 });
+  // A frame's budget is some 50 ms; a loaded machine may take many times that, never seconds.
+  const bound = 2000;
+  let longest = await longestTask(page);
+  check(longest < bound, `the page's thread stalled for ${longest} ms during the comparison`);
+  const rows = await reportRows(page);
+  equal(JSON.stringify(rows.slice(1)), JSON.stringify(expected.slice(1, 101)), 'the first rows shown against the CSV');
+  check((await text(page, 'report-shown')).includes('100 of 150000 environments'), await text(page, 'report-shown'));
+  const shares = await page.evaluate(() => globalThis.readShares);
+  check(shares.some((share) => share > 0 && share < 1) && shares.every((share, k) => !k || share >= shares[k - 1]),
+    `the reading's progress ${JSON.stringify(shares)}`);
+  equal(await visible(page, '#report-progress'), false, 'the reading\'s bar after the comparison');
+
+  await page.click('#report-more');
+  await page.waitForFunction(() => document.querySelectorAll('#report-table tbody tr').length === 200);
+  equal(JSON.stringify((await reportRows(page)).slice(101)), JSON.stringify(expected.slice(101, 201)),
+    'the rows shown next against the CSV');
+  check(Buffer.compare(await downloaded(page, '#report-csv-download'), Buffer.from(csv.stdout, 'latin1')) === 0,
+    'the CSV download of all environments against corvane --report --csv');
+  longest = await longestTask(page);
+  check(longest < bound, `the page's thread stalled for ${longest} ms for the next rows and the download`);
+  await page.context().close();
+});
+
+// A script that keeps a Worker's WebAssembly memory to `mib` MiB, as a
+// browser that has no more to give.
+const memoryLimit = (mib) => `{
+  const grow = WebAssembly.Memory.prototype.grow;
+  WebAssembly.Memory.prototype.grow = function (pages) {
+    if (this.buffer.byteLength / 65536 + pages > ${mib * 16}) throw new RangeError('no more memory');
+    return grow.call(this, pages);
+  };
+}`;
+
+test('a comparison larger than the module\'s memory says so as the program does, and the next is shown', async () => {
+  const page = await openPage('', { route: prepended(memoryLimit(32)) });
+  await page.setInputFiles('#histories', manyEnvironments());
+  await page.waitForFunction(() => document.body.dataset.report === 'done', null, { timeout: 120000 });
+  equal(await text(page, 'report-message'),
+    'The histories could not be compared: not enough memory for the report of these histories', 'the message');
+  equal((await reportRows(page)).length, 0, 'rows of a comparison without the memory');
+  const fixture = comparisonFixture({ host }, work);
+  await page.evaluate(() => { delete document.body.dataset.report; });
+  await page.setInputFiles('#histories', fixture.paths);
+  await page.waitForFunction(() => document.body.dataset.report === 'done');
+  checkTable(await reportRows(page), fixture);
+  await page.context().close();
+});
+
 test('downloads and the own comparison are of the history as stored at that moment', async () => {
   const context = await browser.newContext({ acceptDownloads: true, serviceWorkers: 'block' });
   const tabs = [];
@@ -616,8 +715,9 @@ test('a browser without WebAssembly, a Worker that dies, a full storage and a hi
       await setVisibility('visible');
     },
   });
-  check(/^corvane: the computation ran only \d+ % of the measured/.test(await text(hidden, 'warning')),
-    'a hidden tab: ' + await text(hidden, 'warning'));
+  // It says what the page measured: the share of the run in the background.
+  const warning = (await text(hidden, 'warning')).match(/^corvane: the tab was in the background for (\d+) % of the measured/);
+  check(warning && Number(warning[1]) > 0, 'a hidden tab: ' + await text(hidden, 'warning'));
   await hidden.context().close();
 });
 
@@ -659,6 +759,7 @@ test('a browser that keeps no history for the page says so once, offers none, an
       'no Web Locks'],
     ['no access handle', { route: prepended('delete FileSystemFileHandle.prototype.createSyncAccessHandle;') },
       'cannot write'],
+    ['site data blocked', { newContext: siteDataBlocked }, 'gives this page no storage'],
   ];
   for (const [how, options, reason] of places) {
     const page = await openPage('', options);
@@ -674,6 +775,15 @@ test('a browser that keeps no history for the page says so once, offers none, an
     await page.context().close();
   }
 });
+
+// A browser of its own whose user blocks every site's data.
+function siteDataBlocked() {
+  const profile = mkdtempSync(join(work, 'profile-'));
+  mkdirSync(join(profile, 'Default'));
+  writeFileSync(join(profile, 'Default', 'Preferences'),
+    JSON.stringify({ profile: { default_content_setting_values: { cookies: 2 } } }));
+  return chromium.launchPersistentContext(profile, { executablePath, args: launchArguments, serviceWorkers: 'block' });
+}
 
 test('a name that ends in a copies mark is refused, since the mark is no part of a name', async () => {
   const page = await openPage();
@@ -888,12 +998,10 @@ if (!executablePath) {
 mkdirSync(artifacts, { recursive: true });
 server = await serve(folder);
 production = await serve(productionFolder);
-browser = await chromium.launch({
-  executablePath,
-  // corvane.test: the local server under a name that is no secure origin.
-  args: ['--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run',
-    '--disable-quic', '--host-resolver-rules=MAP corvane.test 127.0.0.1'],
-});
+// corvane.test: the local server under a name that is no secure origin.
+const launchArguments = ['--disable-background-networking', '--disable-component-update', '--disable-sync',
+  '--no-first-run', '--disable-quic', '--host-resolver-rules=MAP corvane.test 127.0.0.1'];
+browser = await chromium.launch({ executablePath, args: launchArguments });
 const status = await runCases(cases, pageErrors);
 await browser.close();
 server.close();

@@ -31,7 +31,7 @@ export function nativeProgram(program, work) {
   const host = (input, args = [], files = {}) => {
     const dir = mkdtempSync(join(work, 'host-'));
     for (const [name, content] of Object.entries(files)) writeFileSync(join(dir, name), content);
-    const run = spawnSync('timeout', ['-k', '10', '300', program, ...args], { cwd: dir, input, encoding: 'latin1' });
+    const run = spawnSync('timeout', ['-k', '10', '300', program, ...args], { cwd: dir, input, encoding: 'latin1', maxBuffer: 1 << 30 });
     if (run.status === 124 || run.status === 137) throw new Error(`the host program hung on ${JSON.stringify(input)}`);
     return { ...run, dir };
   };
