@@ -1,9 +1,11 @@
 // The rules of a run of copies that need no thread: how many copies a run
-// may ask for, and how their results are compared with copy 1's.
+// may ask for and how many processors they have, how their results are
+// compared with copy 1's, and which copy was held from its processor.
 #pragma once
 
 #include <cstdint>
-#include <string>
+#include <optional>
+#include <vector>
 
 #include "engine/word.hpp"
 
@@ -14,7 +16,42 @@ inline constexpr std::int32_t max_copies = 1024;
 // The first word of b[1..n] that differs from a's, or 0 when none does.
 std::int32_t first_difference(const word* a, const word* b, std::int32_t n);
 
-// "Verification failed: copy K differs from copy 1 in VALUE at word W."
-std::string copy_difference_text(std::int32_t copy, const char* value, std::int32_t word);
+// The processors that the copies have: those of the affinity mask, or
+// fewer where a quota allows less time (a quota of 2.5 processors' worth
+// gives 2, never less than 1).
+struct processor_limit {
+  std::int32_t processors;      // the smaller of the two
+  std::int32_t affinity;        // the processors of the affinity mask
+  std::optional<double> quota;  // the processors' worth of time a quota allows, when one holds
+  bool by_quota() const { return quota && processors < affinity; }
+};
+processor_limit processor_limit_of(std::int32_t affinity, std::optional<double> quota);
+
+// One copy's own computation, measured by its thread.
+struct copy_span {
+  double seconds;                     // its computing, without its wait for the comparison
+  std::optional<double> cpu_seconds;  // its thread's processor time over that, when the system tells
+  std::optional<int> processor;       // the processor it ran on throughout, when the system tells
+};
+
+// The copy that had the least of its share of a processor.
+struct held_copy {
+  std::int32_t copy;             // numbered from 1
+  std::optional<int> processor;  // as in copy_span
+  double share;                  // its processor time over its seconds
+  double seconds;
+  std::int32_t others;  // how many more copies were held
+};
+
+struct copies_judgement {
+  double share = 1;  // the least share of a copy over what its processors allowed it: 1 for a copy undisturbed
+  std::optional<held_copy> held;  // when that share is below the undisturbed share
+};
+
+// Each copy against its own span: a copy that had a processor of its own
+// should have had it for nearly all its span; `processors` shared by more
+// copies give each its part.  A copy of which the system tells no
+// processor time is not judged.
+copies_judgement judge_copies(const std::vector<copy_span>& spans, std::int32_t processors);
 
 }  // namespace corvane

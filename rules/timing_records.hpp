@@ -17,6 +17,10 @@ std::string start_record(const std::string& time_of_day);
 std::string end_record(const std::string& time_of_day);
 std::string duration_record(float seconds);
 
+// The least share of its measured time that an undisturbed computation
+// has the processor for: below it, another load or a stop took the rest.
+inline constexpr double undisturbed_share = 0.9;
+
 // The warning for a computation that had the processor for only `share`
 // (0..1) of its measured `seconds`: another load or a stop took the rest.
 std::string disturbed_clock_text(double share, float seconds);

@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "rules/copy_texts.hpp"
 #include "system/system.hpp"
 #include "text/console.hpp"
 
@@ -30,13 +31,19 @@ clock_span clock_start() {
   return {std::chrono::steady_clock::now(), cpu_started};
 }
 
-measured_time clock_stop(const clock_span& span) { return clock_stop_at(span, std::chrono::steady_clock::now(), 1); }
+measured_time clock_stop(const clock_span& span) { return clock_stop_at(span, std::chrono::steady_clock::now()); }
 
-measured_time clock_stop_at(const clock_span& span, std::chrono::steady_clock::time_point end, int threads) {
+measured_time clock_stop_at(const clock_span& span, std::chrono::steady_clock::time_point end) {
   const std::chrono::duration<double> elapsed = end - span.started;
   const float seconds = static_cast<float>(elapsed.count());
   const double cpu_used = system::process_cpu_seconds() - span.cpu_started;
-  return {seconds, seconds > 0.0f ? cpu_used / (threads * static_cast<double>(seconds)) : 1.0};
+  return {seconds, seconds > 0.0f ? cpu_used / static_cast<double>(seconds) : 1.0};
+}
+
+measured_time copies_stop_at(const clock_span& span, std::chrono::steady_clock::time_point end,
+                             const copies_judgement& judgement) {
+  const std::chrono::duration<double> elapsed = end - span.started;
+  return {static_cast<float>(elapsed.count()), judgement.share, judgement.held};
 }
 
 expected<void> timing_trailer(record_file& timing_file, const measured_time& time) {
@@ -46,7 +53,8 @@ expected<void> timing_trailer(record_file& timing_file, const measured_time& tim
 }
 
 std::optional<std::string> disturbed_clock_warning(const measured_time& time) {
-  if (!(time.seconds > 0.0f) || time.cpu_share >= 0.9) return std::nullopt;
+  if (!(time.seconds > 0.0f) || time.cpu_share >= undisturbed_share) return std::nullopt;
+  if (time.held) return held_copy_text(*time.held);
   return disturbed_clock_text(time.cpu_share, time.seconds);
 }
 

@@ -18,6 +18,7 @@
 #include "history/value_texts.hpp"
 #include "report/environment_name.hpp"
 #include "rules/copy_rules.hpp"
+#include "rules/copy_texts.hpp"
 #include "rules/count_reader.hpp"
 #include "rules/digit_count.hpp"
 #include "rules/score.hpp"
