@@ -15,7 +15,8 @@ std::int32_t first_difference(const word* a, const word* b, std::int32_t n) {
 
 processor_limit processor_limit_of(std::int32_t affinity, std::optional<double> quota) {
   processor_limit limit{affinity, affinity, quota};
-  if (quota && *quota < affinity) limit.processors = std::max<std::int32_t>(1, static_cast<std::int32_t>(*quota + 1e-9));
+  if (quota && *quota < affinity)
+    limit.processors = std::max<std::int32_t>(1, static_cast<std::int32_t>(std::floor(*quota)));
   return limit;
 }
 

@@ -61,8 +61,9 @@ std::string copy_durations_line(float fastest, float slowest) {
 
 std::string held_copy_text(const held_copy& held) {
   char text[320];
+  const std::string least = std::to_string(static_cast<int>(undisturbed_share * 100 + 0.5));
   const std::string others =
-      held.others > 0 ? " and less than " + std::to_string(static_cast<int>(undisturbed_share * 100 + 0.5)) + " % in " + counted(held.others, "more copy", "more copies") : "";
+      held.others > 0 ? " and less than " + least + " % in " + counted(held.others, "more copy", "more copies") : "";
   std::snprintf(text, sizeof text,
                 "the computation ran only %d %% of the measured %.2f s of copy %d%s%s (the machine was busy or the "
                 "process was stopped); this value understates the machine",

@@ -134,7 +134,8 @@ cgroups cgroups_of(std::string_view proc_self_cgroup) {
     if (end == std::string_view::npos) end = proc_self_cgroup.size();
     const std::string_view line = proc_self_cgroup.substr(at, end - at);
     at = end + 1;
-    const std::size_t first = line.find(':'), second = first == std::string_view::npos ? first : line.find(':', first + 1);
+    const std::size_t first = line.find(':');
+    const std::size_t second = first == std::string_view::npos ? first : line.find(':', first + 1);
     if (second == std::string_view::npos || line.substr(second + 1).empty()) continue;
     const std::string_view id = line.substr(0, first), controllers = line.substr(first + 1, second - first - 1);
     const std::string group(line.substr(second + 1));

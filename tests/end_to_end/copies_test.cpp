@@ -185,8 +185,9 @@ TEST(CopiesTest, ACopyThatDiffersIsCaught) {
       expect_failure(run, copy + " on processor " + std::to_string(usable[r.copy - 1]) + r.rest, 950);
     } else {  // unbound copies: a processor is named only when the copy stayed on one
       const std::string line = lines_of(run.out).back();
-      EXPECT_TRUE(std::regex_match(line, std::regex(copy + "( on processor \\d+)?" + std::regex_replace(r.rest, std::regex("[()/.]"), "\\$&"))))
-          << line;
+      ASSERT_TRUE(line.starts_with(copy) && line.ends_with(r.rest)) << line;
+      const std::string between = line.substr(copy.size(), line.size() - copy.size() - std::string(r.rest).size());
+      EXPECT_TRUE(between.empty() || std::regex_match(between, std::regex(" on processor \\d+"))) << line;
       EXPECT_EQ(run.status, 950 & 0xFF);
     }
     EXPECT_EQ(read_file(dir / "pi.out"), read_file(plain / "pi.out")) << "pi.out is copy 1's";
