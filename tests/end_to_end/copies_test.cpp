@@ -47,7 +47,11 @@ std::vector<std::string> before_closing_step(std::vector<std::string> lines) {
   return lines;
 }
 
-int processors_here() { return static_cast<int>(system::usable_processors().size()); }
+// The processors the copies have here: those of the mask, within a quota.
+int processors_here() {
+  return processor_limit_of(static_cast<std::int32_t>(system::usable_processors().size()), system::processor_quota())
+      .processors;
+}
 
 // The console line of the copies, written out apart from the program's
 // builder: each count a free-form integer, a blank and 11 columns.
@@ -209,6 +213,7 @@ TEST(CopiesTest, EachCopyHasAProcessorOfItsOwn) {
   const std::vector<int> usable = system::usable_processors();
   if (usable.size() < 2 || std::system("command -v taskset >/dev/null 2>&1") != 0)
     GTEST_SKIP() << "needs two processors and taskset(1)";
+  if (system::processor_quota().value_or(2) < 2) GTEST_SKIP() << "a processor quota here allows less than two";
   const std::string first = std::to_string(usable[0]), second = std::to_string(usable[1]);
   const std::string both = first + (usable[1] == usable[0] + 1 ? "-" : ",") + second;  // as /proc lists them
   temp_dir dir;
