@@ -79,6 +79,9 @@ TEST(TimingTest, WhenTheClockCountsAsDisturbed) {
       {{0.0f, 0.0}, nullptr},
       {{-1.0f, 0.0}, nullptr},
       {{nan, 0.0}, nullptr},
+      // Of copies: the copy held most, by its own span and share.
+      {{9.0f, 0.3, held_copy{2, 5, 0.3, 6.5, 0}}, "the computation ran only 30 % of the measured 6.50 s of copy 2 on "
+                                                  "processor 5 ("},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(std::to_string(r.time.seconds) + " s, share " + std::to_string(r.time.cpu_share));
