@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "rules/copy_texts.hpp"
 #include "rules/score.hpp"
 #include "text/file_names.hpp"
 #include "text/general_real_field.hpp"

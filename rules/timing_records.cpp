@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "rules/copy_texts.hpp"
 #include "text/free_form.hpp"
 #include "text/general_real_field.hpp"
 
@@ -55,9 +56,10 @@ std::string background_tab_text(double hidden, float seconds) {
 
 std::optional<std::string> disturbed_clock_warning(float seconds, const span_share& share) {
   const bool disturbed = share.counted == span_share::time_shown ? share.share < 1.0
-                                                               : seconds > 0.0f && !(share.share >= 0.9);
+                                                               : seconds > 0.0f && !(share.share >= undisturbed_share);
   if (!disturbed) return std::nullopt;
   if (share.counted == span_share::time_shown) return background_tab_text(1.0 - share.share, seconds);
+  if (share.held) return held_copy_text(*share.held);
   return disturbed_clock_text(share.share, seconds);
 }
 

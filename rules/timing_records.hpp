@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "rules/copy_rules.hpp"
+
 namespace corvane {
 
 // Characters 12 to 19 (hh:mm:ss) of the date-and-time text of a local time.
@@ -17,6 +19,10 @@ std::string dimension_record(std::int32_t working_words);
 std::string start_record(const std::string& time_of_day);
 std::string end_record(const std::string& time_of_day);
 std::string duration_record(float seconds);
+
+// The least share of its measured time that an undisturbed computation
+// has the processor for: below it, another load or a stop took the rest.
+inline constexpr double undisturbed_share = 0.9;
 
 // The warning for a computation that had the processor for only `share`
 // (0..1) of its measured `seconds`: another load or a stop took the rest.
@@ -35,11 +41,14 @@ struct span_share {
     processor_time,  // the process's, counted in ticks: a little short of the span even on an idle machine
     time_shown,      // a page's time on screen: a hidden page is slowed by its browser
   } counted;
+  // Of copies: the copy that had the least of its processor, when it was held.
+  std::optional<held_copy> held = std::nullopt;
 };
 
 // That warning, when the computation had too little of a measured span:
-// below 90 % of its processor time, or any time hidden; nothing for an
-// undisturbed span or one too short to judge.
+// below the undisturbed share of its processor time (naming the copy that
+// was held, of copies), or any time hidden; nothing for an undisturbed
+// span or one too short to judge.
 std::optional<std::string> disturbed_clock_warning(float seconds, const span_share& share);
 
 }  // namespace corvane

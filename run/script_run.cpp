@@ -40,7 +40,7 @@ expected<void> carry_out_run(timed_computations& run, const word_counts& counts)
   if (auto computed = carry_out_measured_steps(run, face, counts.result_words); !computed) return computed;
   const measured_time time = run.stop();
   const closing_facts facts{counts.accepted_digits, run.count(), time.seconds,
-                            {time.cpu_share, span_share::processor_time}, run.copies_difference()};
+                            {time.cpu_share, span_share::processor_time, time.held}, run.copies_difference()};
   const auto closed = carry_out_closing_steps(face, facts, run.first_words(&machin_arrays::r5), counts.result_words);
   if (!closed) return closed.error();
   return carry_out_closing(*closed, {files->timing.named(), files->result.named()});

@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "rules/copy_texts.hpp"
 #include "system/system.hpp"
 #include "text/console.hpp"
 
@@ -30,13 +31,19 @@ clock_span clock_start() {
   return {std::chrono::steady_clock::now(), cpu_started};
 }
 
-measured_time clock_stop(const clock_span& span) { return clock_stop_at(span, std::chrono::steady_clock::now(), 1); }
+measured_time clock_stop(const clock_span& span) { return clock_stop_at(span, std::chrono::steady_clock::now()); }
 
-measured_time clock_stop_at(const clock_span& span, std::chrono::steady_clock::time_point end, int threads) {
+measured_time clock_stop_at(const clock_span& span, std::chrono::steady_clock::time_point end) {
   const std::chrono::duration<double> elapsed = end - span.started;
   const float seconds = static_cast<float>(elapsed.count());
   const double cpu_used = system::process_cpu_seconds() - span.cpu_started;
-  return {seconds, seconds > 0.0f ? cpu_used / (threads * static_cast<double>(seconds)) : 1.0};
+  return {seconds, seconds > 0.0f ? cpu_used / static_cast<double>(seconds) : 1.0};
+}
+
+measured_time copies_stop_at(const clock_span& span, std::chrono::steady_clock::time_point end,
+                             const copies_judgement& judgement) {
+  const std::chrono::duration<double> elapsed = end - span.started;
+  return {static_cast<float>(elapsed.count()), judgement.share, judgement.held};
 }
 
 expected<void> timing_trailer(record_file& timing_file, float seconds) {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "rules/copy_rules.hpp"
 #include "rules/timing_records.hpp"
 #include "run/record_file.hpp"
 #include "status/expected.hpp"
@@ -26,7 +27,9 @@ struct clock_span {
 // What the clock measured.
 struct measured_time {
   float seconds;     // the run duration, in binary32
-  double cpu_share;  // the process's processor time over threads × seconds: 1 for a span of the processor alone
+  double cpu_share;  // the processor time over the seconds: 1 for a span of the processor alone
+  // Of copies: the copy that had the least of its processor, when it was held.
+  std::optional<held_copy> held = std::nullopt;
 };
 
 // Starts the span.
@@ -35,9 +38,13 @@ clock_span clock_start();
 // Stops it now, for a computation on one thread.
 measured_time clock_stop(const clock_span& span);
 
-// Stops it at `end`, for copies that each record their own end; `threads`
-// is how many threads the process time is shared by.
-measured_time clock_stop_at(const clock_span& span, std::chrono::steady_clock::time_point end, int threads);
+// Stops it at `end`, for a computation on one thread that ended then.
+measured_time clock_stop_at(const clock_span& span, std::chrono::steady_clock::time_point end);
+
+// Stops it at `end`, the end of the last copy, with the copies' own
+// judgement of their processor time.
+measured_time copies_stop_at(const clock_span& span, std::chrono::steady_clock::time_point end,
+                             const copies_judgement& judgement);
 
 // Writes the end-time and duration records.
 expected<void> timing_trailer(record_file& timing_file, float seconds);

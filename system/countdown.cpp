@@ -22,9 +22,4 @@ void countdown::wait() {
   }
 }
 
-bool countdown::reached_zero() {
-  const std::lock_guard<std::mutex> hold(mutex_);
-  return count_ == 0;
-}
-
 }  // namespace corvane::system

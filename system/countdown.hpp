@@ -24,8 +24,6 @@ class countdown {
   // Returns once the count is zero.
   void wait();
 
-  bool reached_zero();
-
  private:
   std::mutex mutex_;
   std::condition_variable zero_;

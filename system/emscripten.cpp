@@ -157,6 +157,14 @@ std::vector<int> usable_processors() {
 
 bool bind_this_thread(int) { return false; }
 
+// Node tells the processor time of the process, not of a thread, nor
+// where a thread runs; a build without threads runs no copies anyway.
+std::optional<double> thread_cpu_seconds() { return std::nullopt; }
+std::optional<int> current_processor() { return std::nullopt; }
+
+// Node reads no control group's quota.
+std::optional<double> processor_quota() { return std::nullopt; }
+
 int terminal_columns(stream s) { return node_columns(s == stream::error ? 1 : 0); }
 
 environment_facts environment_facts_now() {

@@ -1,5 +1,7 @@
 #include "system/linux_facts.hpp"
 
+#include <charconv>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 
@@ -98,7 +100,67 @@ std::string risc_v_hart(std::string_view cpuinfo, const std::string& fallback) {
   return isa.empty() ? uarch : uarch + " " + isa;
 }
 
+// The text, without blanks and a line end around it, as a whole number.
+std::optional<std::int64_t> whole_number(std::string_view text) {
+  while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.remove_suffix(1);
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  std::int64_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+std::optional<double> quota_of(std::optional<std::int64_t> quota, std::optional<std::int64_t> period) {
+  if (!quota || !period || *quota <= 0 || *period <= 0) return std::nullopt;
+  return static_cast<double>(*quota) / static_cast<double>(*period);
+}
+
 }  // namespace
+
+std::optional<double> quota_of_cpu_max(std::string_view cpu_max) {
+  const std::size_t blank = cpu_max.find(' ');
+  if (blank == std::string_view::npos) return std::nullopt;
+  return quota_of(whole_number(cpu_max.substr(0, blank)), whole_number(cpu_max.substr(blank + 1)));
+}
+
+std::optional<double> quota_of_cfs(std::string_view quota_us, std::string_view period_us) {
+  return quota_of(whole_number(quota_us), whole_number(period_us));
+}
+
+cgroups cgroups_of(std::string_view proc_self_cgroup) {
+  cgroups found;
+  for (std::size_t at = 0; at < proc_self_cgroup.size();) {
+    std::size_t end = proc_self_cgroup.find('\n', at);
+    if (end == std::string_view::npos) end = proc_self_cgroup.size();
+    const std::string_view line = proc_self_cgroup.substr(at, end - at);
+    at = end + 1;
+    const std::size_t first = line.find(':');
+    const std::size_t second = first == std::string_view::npos ? first : line.find(':', first + 1);
+    if (second == std::string_view::npos || line.substr(second + 1).empty()) continue;
+    const std::string_view id = line.substr(0, first), controllers = line.substr(first + 1, second - first - 1);
+    const std::string group(line.substr(second + 1));
+    if (id == "0" && controllers.empty()) found.unified = group;
+    for (std::size_t from = 0; from <= controllers.size();) {
+      std::size_t comma = controllers.find(',', from);
+      if (comma == std::string_view::npos) comma = controllers.size();
+      if (controllers.substr(from, comma - from) == "cpu") found.cpu = group;
+      from = comma + 1;
+    }
+  }
+  return found;
+}
+
+std::vector<std::string> group_and_parents(std::string_view group) {
+  std::vector<std::string> groups;
+  if (group.empty() || group.front() != '/') return groups;
+  while (group.size() > 1 && group.back() == '/') group.remove_suffix(1);
+  for (;;) {
+    groups.emplace_back(group);
+    if (group == "/") return groups;
+    const std::size_t slash = group.rfind('/');
+    group = slash == 0 ? group.substr(0, 1) : group.substr(0, slash);
+  }
+}
 
 std::string processor_of_cpuinfo(std::string_view cpuinfo, architecture family) {
   const std::string fallback = architecture_name(family);

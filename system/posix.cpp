@@ -7,8 +7,6 @@
 #include <utility>
 #include <vector>
 #include <fcntl.h>
-#include <pthread.h>
-#include <sched.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/utsname.h>
@@ -141,36 +139,6 @@ double process_cpu_seconds() {
   ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
   return static_cast<double>(used.tv_sec) + static_cast<double>(used.tv_nsec) * 1e-9;
 }
-
-#if defined(__linux__)
-std::vector<int> usable_processors() {
-  std::vector<int> processors;
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  if (::sched_getaffinity(0, sizeof set, &set) == 0)
-    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
-      if (CPU_ISSET(cpu, &set)) processors.push_back(cpu);
-  if (processors.empty()) processors.push_back(0);
-  return processors;
-}
-
-bool bind_this_thread(int processor) {
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  CPU_SET(processor, &set);
-  return ::pthread_setaffinity_np(::pthread_self(), sizeof set, &set) == 0;
-}
-#else
-std::vector<int> usable_processors() {
-  const long online = ::sysconf(_SC_NPROCESSORS_ONLN);
-  std::vector<int> processors;
-  for (int cpu = 0; cpu < (online > 0 ? online : 1); ++cpu) processors.push_back(cpu);
-  return processors;
-}
-
-bool bind_this_thread(int) { return false; }  // no portable binding: the system places the threads
-#endif
-
 
 int terminal_columns(stream s) {
   winsize size{};

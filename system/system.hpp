@@ -200,12 +200,26 @@ std::tm local_time_now();
 // The processor time the process has used so far, all its threads, in seconds.
 double process_cpu_seconds();
 
+// The processor time the calling thread has used so far, in seconds;
+// nothing where the system does not tell it.
+std::optional<double> thread_cpu_seconds();
+
 // The processors this process may run on, by number: its affinity, so that
-// taskset and a container's limits count.  Never empty.
+// taskset and a container's cpuset count.  Never empty.
 std::vector<int> usable_processors();
+
+// The processors' worth of time that a quota allows this process, as 1.5
+// for 150 ms in every 100 ms: the smallest quota of its control groups
+// (Linux, cgroup v2 or v1, which container runtimes set) or its job's hard
+// cap (Windows).  Nothing when no quota holds or the system cannot tell.
+std::optional<double> processor_quota();
 
 // Binds the calling thread to one processor; false when that is refused.
 bool bind_this_thread(int processor);
+
+// The processor the calling thread runs on now, as the system numbers
+// them (the numbers of usable_processors); nothing where it cannot tell.
+std::optional<int> current_processor();
 
 // Whether a file of that name exists.
 bool file_exists(const char* name);

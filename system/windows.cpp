@@ -428,21 +428,6 @@ double process_cpu_seconds() {
   return seconds(kernel) + seconds(user);
 }
 
-// The process's processor group only: up to 64 processors.
-std::vector<int> usable_processors() {
-  DWORD_PTR process = 0, system = 0;
-  std::vector<int> processors;
-  if (::GetProcessAffinityMask(::GetCurrentProcess(), &process, &system))
-    for (int cpu = 0; cpu < static_cast<int>(sizeof process * 8); ++cpu)
-      if (process & (DWORD_PTR{1} << cpu)) processors.push_back(cpu);
-  if (processors.empty()) processors.push_back(0);
-  return processors;
-}
-
-bool bind_this_thread(int processor) {
-  return ::SetThreadAffinityMask(::GetCurrentThread(), DWORD_PTR{1} << processor) != 0;
-}
-
 bool file_exists(const char* name) {
   const auto wide = wide_name(name);
   return wide && ::GetFileAttributesW(wide->c_str()) != INVALID_FILE_ATTRIBUTES;

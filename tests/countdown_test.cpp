@@ -27,7 +27,7 @@ TEST(CountdownTest, ManyThreadsOverManyRoundsAllPassBothGates) {
         passed.fetch_add(1);
       });
     ready.wait();
-    EXPECT_FALSE(start.reached_zero());
+    EXPECT_EQ(passed.load(), 0) << "a thread passed the closed gate";
     start.count_down();
     second.count_down();
     for (std::thread& thread : pool) thread.join();
@@ -35,17 +35,17 @@ TEST(CountdownTest, ManyThreadsOverManyRoundsAllPassBothGates) {
   }
 }
 
+// A count brought down past zero stays at zero, so a wait returns at once
+// (below zero, it would hang into the test's timeout).
 TEST(CountdownTest, ReachesZeroOnceAndStaysThere) {
   countdown gate(2);
   gate.count_down();
-  EXPECT_FALSE(gate.reached_zero());
   gate.count_down();
   gate.count_down();  // past zero: no effect
-  EXPECT_TRUE(gate.reached_zero());
-  gate.wait();  // returns at once
+  gate.wait();
+  gate.wait();
   countdown none(0);
   none.wait();
-  EXPECT_TRUE(none.reached_zero());
 }
 
 }  // namespace

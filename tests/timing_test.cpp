@@ -104,6 +104,9 @@ TEST(TimingTest, WhenTheClockCountsAsDisturbed) {
       {10.0f, {1.0, shown}, nullptr},
       {10.0f, {0.95, shown}, "the tab was in the background for 5 % of the measured 10.00 s,"},
       {10.0f, {0.5, shown}, "the tab was in the background for 50 % of the measured 10.00 s,"},
+      // Of copies: the copy held most, by its own span and share.
+      {9.0f, {0.3, processor, held_copy{2, 5, 0.3, 6.5, 0}},
+       "the computation ran only 30 % of the measured 6.50 s of copy 2 on processor 5 ("},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(std::to_string(r.seconds) + " s, share " + std::to_string(r.share.share) +
@@ -118,32 +121,30 @@ TEST(TimingTest, WhenTheClockCountsAsDisturbed) {
   }
 }
 
-// The share is the process's processor time over the threads that shared
-// it and the measured seconds.  Spans that began in the past, with their
+// The share is the process's processor time over the measured seconds.  Spans that began in the past, with their
 // processor time taken back by what they claim was used, show it without
 // waiting: the test itself uses next to none.
-TEST(TimingTest, TheShareOfTheProcessorIsSplitAmongTheThreads) {
+TEST(TimingTest, TheShareOfTheProcessorIsItsTimeOverTheSeconds) {
   const auto now = std::chrono::steady_clock::now();
   const double cpu = system::process_cpu_seconds();
   struct row {
     double seconds_ago, cpu_used;
-    int threads;
     double share;
   };
-  const row rows[] = {{2, 0, 1, 0.0}, {2, 2, 1, 1.0}, {2, 4, 2, 1.0}, {2, 2, 4, 0.25}, {4, 3, 1, 0.75}};
+  const row rows[] = {{2, 0, 0.0}, {2, 2, 1.0}, {2, 0.5, 0.25}, {4, 3, 0.75}};
   for (const row& r : rows) {
     const clock_span span{now - std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                                     std::chrono::duration<double>(r.seconds_ago)),
                           cpu - r.cpu_used};
-    const measured_time time = clock_stop_at(span, now, r.threads);
+    const measured_time time = clock_stop_at(span, now);
     EXPECT_FLOAT_EQ(time.seconds, static_cast<float>(r.seconds_ago));
-    EXPECT_NEAR(time.cpu_share, r.share, 0.05) << r.seconds_ago << " s ago, " << r.threads << " threads";
+    EXPECT_NEAR(time.cpu_share, r.share, 0.05) << r.seconds_ago << " s ago";
   }
 }
 
 TEST(TimingTest, AStopAtTheStartIsAnUndisturbedSpanOfNoLength) {
   const clock_span span = clock_start();
-  const measured_time time = clock_stop_at(span, span.started, 1);
+  const measured_time time = clock_stop_at(span, span.started);
   EXPECT_EQ(time.seconds, 0.0f);
   EXPECT_FALSE(disturbed_clock_warning(time.seconds, {time.cpu_share, span_share::processor_time}));
 }

@@ -5,12 +5,13 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <regex>
 #include <thread>
 
-#include "run/copies.hpp"
+#include "rules/copy_texts.hpp"
 #include "system/system.hpp"
 #include "tests/end_to_end/e2e.hpp"
 
@@ -46,7 +47,11 @@ std::vector<std::string> before_closing_step(std::vector<std::string> lines) {
   return lines;
 }
 
-int processors_here() { return static_cast<int>(system::usable_processors().size()); }
+// The processors the copies have here: those of the mask, within a quota.
+int processors_here() {
+  return processor_limit_of(static_cast<std::int32_t>(system::usable_processors().size()), system::processor_quota())
+      .processors;
+}
 
 // The console line of the copies, written out apart from the program's
 // builder: each count a free-form integer, a blank and 11 columns.
@@ -153,20 +158,23 @@ TEST(CopiesTest, TheRateEntersTheHistoryUnderTheMarkedName) {
 }
 
 // A copy whose words differ, through the hooks of the test build: the run
-// names the copy, the value and the word, writes pi.out from copy 1 and
-// leaves the history alone.
+// names the copy, the processor it was bound to (where there is one for
+// each copy), the value and the word, writes pi.out from copy 1 and leaves
+// the history alone.
 TEST(CopiesTest, ACopyThatDiffersIsCaught) {
   temp_dir plain;
   write_file(plain / "corvane.dat", "Desk\n");  // a loaded machine may pass a second
   ASSERT_EQ(run_corvane(plain.path(), "2000\n").status, 0);
+  const std::vector<int> usable = system::usable_processors();
   struct row {
     const char* change;
-    const char* console;
+    int copy;
+    const char* rest;
   };
   const row rows[] = {
-      {"2:5:7", " Verification failed: copy 2 differs from copy 1 in arctg(1/5) at word 7."},
-      {"3:239:501", " Verification failed: copy 3 differs from copy 1 in arctg(1/239) at word 501."},
-      {"3:pi:1", " Verification failed: copy 3 differs from copy 1 in pi at word 1."},
+      {"2:5:7", 2, " differs from copy 1 in arctg(1/5) at word 7."},
+      {"3:239:501", 3, " differs from copy 1 in arctg(1/239) at word 501."},
+      {"3:pi:1", 3, " differs from copy 1 in pi at word 1."},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.change);
@@ -176,12 +184,22 @@ TEST(CopiesTest, ACopyThatDiffersIsCaught) {
     options.program = CORVANE_WITH_TEST_HOOKS;
     options.environment = {std::string("CORVANE_TEST_CHANGE_COPY=") + r.change};
     const run_result run = run_corvane(dir.path(), "2000\n", options);
-    expect_failure(run, r.console, 950);
+    const std::string copy = " Verification failed: copy " + std::to_string(r.copy);
+    if (usable.size() >= 3) {
+      expect_failure(run, copy + " on processor " + std::to_string(usable[r.copy - 1]) + r.rest, 950);
+    } else {  // unbound copies: a processor is named only when the copy stayed on one
+      const std::string line = lines_of(run.out).back();
+      ASSERT_TRUE(line.starts_with(copy) && line.ends_with(r.rest)) << line;
+      const std::string between = line.substr(copy.size(), line.size() - copy.size() - std::string(r.rest).size());
+      EXPECT_TRUE(between.empty() || std::regex_match(between, std::regex(" on processor \\d+"))) << line;
+      EXPECT_EQ(run.status, 950 & 0xFF);
+    }
     // The timing trailer and the copies' durations come before the verdict.
     const std::vector<std::string> lines = timeless(run.out);
-    const std::vector<std::string> closing = {"End time   ", "Duration is ", "Copies took from ", r.console};
-    ASSERT_GE(lines.size(), closing.size());
-    EXPECT_EQ(std::vector<std::string>(lines.end() - static_cast<long>(closing.size()), lines.end()), closing) << run.out;
+    const std::vector<std::string> closing = {"End time   ", "Duration is ", "Copies took from "};
+    ASSERT_GT(lines.size(), closing.size());
+    EXPECT_EQ(std::vector<std::string>(lines.end() - static_cast<long>(closing.size()) - 1, lines.end() - 1), closing)
+        << run.out;
     EXPECT_EQ(read_file(dir / "pi.out"), read_file(plain / "pi.out")) << "pi.out is copy 1's";
     EXPECT_EQ(read_file(dir / "corvane.dat"), "Desk\n");
   }
@@ -201,6 +219,7 @@ TEST(CopiesTest, EachCopyHasAProcessorOfItsOwn) {
   const std::vector<int> usable = system::usable_processors();
   if (usable.size() < 2 || std::system("command -v taskset >/dev/null 2>&1") != 0)
     GTEST_SKIP() << "needs two processors and taskset(1)";
+  if (system::processor_quota().value_or(2) < 2) GTEST_SKIP() << "a processor quota here allows less than two";
   const std::string first = std::to_string(usable[0]), second = std::to_string(usable[1]);
   const std::string both = first + (usable[1] == usable[0] + 1 ? "-" : ",") + second;  // as /proc lists them
   temp_dir dir;
@@ -234,9 +253,9 @@ TEST(CopiesTest, EachCopyHasAProcessorOfItsOwn) {
 // what was missing and how many copies these limits hold.  Never an abort.
 TEST(CopiesTest, CopiesWithoutMemoryOrThreadsEndWith960) {
   const std::string memory = "corvane: the memory for copy (\\d+) of (\\d+) cannot be had; this process's limits let "
-                             "about (\\d+) copies start";
+                             "about (\\d+) (copy|copies) start";
   const std::string thread = "corvane: the thread of copy (\\d+) of (\\d+) cannot be started \\(Resource temporarily "
-                             "unavailable\\); this process's limits let (\\d+) copies start";
+                             "unavailable\\); this process's limits let (\\d+) (copy|copies) start";
   struct row {
     const char* label;
     std::string copies, limit, reason;
@@ -272,9 +291,14 @@ TEST(CopiesTest, CopiesWithoutMemoryOrThreadsEndWith960) {
     ASSERT_TRUE(std::regex_match(run.err, found, std::regex("(?:" + r.reason + ")\ncorvane: exit status 960\n")))
         << run.err;
     std::vector<int> numbers;
+    std::string noun;
     for (std::size_t i = 1; i < found.size(); ++i)
-      if (found[i].matched) numbers.push_back(std::stoi(found[i]));
+      if (found[i].matched && std::isdigit(static_cast<unsigned char>(found[i].str()[0])))
+        numbers.push_back(std::stoi(found[i]));
+      else if (found[i].matched)
+        noun = found[i];
     ASSERT_EQ(numbers.size(), 3u);
+    EXPECT_EQ(noun, numbers[2] == 1 ? "copy" : "copies");
     EXPECT_EQ(numbers[1], std::stoi(r.copies));
     EXPECT_GE(numbers[0], 1);
     EXPECT_LT(numbers[0], numbers[1]);
