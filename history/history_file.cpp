@@ -14,11 +14,14 @@
 namespace corvane {
 namespace {
 
-// Takes the lock, polling for a second before waiting in silence.
+// Takes the lock, polling for a second before waiting in silence.  Only a
+// lock that another holds is waited for: where the file system gives none,
+// the file is used unlocked at once.
 void lock_waiting(const system::file& file, const std::function<void()>& waiting) {
   const auto patience = std::chrono::steady_clock::now() + std::chrono::seconds(1);
   while (std::chrono::steady_clock::now() < patience) {
-    if (system::try_lock(file)) return;
+    const auto locked = system::try_lock(file);
+    if (locked || !locked.error().held) return;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   if (waiting) waiting();

@@ -4,7 +4,7 @@
 // itself.  The lock is a real flock(2) lock, taken on the file's descriptor
 // by util-linux's flock(1), whose lock stays with the descriptor when it
 // ends: so a Node run and a native run keep each other out.  Where flock(1)
-// is missing there is no lock, and the program says so.
+// is missing there is no lock, as on a file system without locks.
 #include <emscripten.h>
 
 #include <algorithm>
@@ -13,7 +13,6 @@
 #include <string>
 #include <utility>
 
-#include "system/notice.hpp"
 #include "system/posix_files.hpp"
 #include "system/system.hpp"
 
@@ -99,18 +98,24 @@ std::string fact(int which) {
   return value;
 }
 
-bool no_lock_told = false;
-
-// A lock call's result: busy, taken, or failed with its reason; without
-// flock(1) there is no lock, which is said once.
+// A lock call's result: taken, held by another, or failed with its
+// reason; without flock(1) there is no lock to be had.
 result<void> locked(int result) {
   if (result == -2) {
-    if (!no_lock_told)
-      notice("no flock command here, so files are not locked against other runs");
-    no_lock_told = true;
-    return {};
+    error none{"no flock command here"};
+    none.no_locks = true;
+    return none;
   }
-  if (result != 0) return error_of(result == -1 ? EWOULDBLOCK : result);
+  if (result == -1) {
+    error held = error_of(EWOULDBLOCK);
+    held.held = true;
+    return held;
+  }
+  if (result != 0) {
+    error failure = error_of(result);
+    failure.no_locks = result == ENOLCK;
+    return failure;
+  }
   return {};
 }
 

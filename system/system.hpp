@@ -33,6 +33,11 @@ struct error {
   // An open found no file of the name (POSIX's ENOENT).  The Windows face
   // never says so: there the words of the open are the reason told.
   bool missing = false;
+  // A lock is held by another, which a try_lock does not wait for.
+  bool held = false;
+  // The file system gives no locks at all (an NFS mount without its lock
+  // manager): the file can be used, only unlocked.
+  bool no_locks = false;
 };
 
 template <typename T>
@@ -129,7 +134,8 @@ result<std::uint64_t> size_of(const file& f);
 result<std::string> last_bytes(const file& f, std::size_t count);
 
 // An exclusive lock on the whole file, held until unlock or close: lock
-// waits for it, try_lock takes it only when no other holds it.
+// waits for it, try_lock takes it only when no other holds it.  A lock that
+// another holds fails as `held`; a file system without locks as `no_locks`.
 result<void> lock(const file& f);
 result<void> try_lock(const file& f);
 void unlock(const file& f);
