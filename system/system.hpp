@@ -30,8 +30,8 @@ struct error {
   // An open failed for the rights it asked for: the file or the directory
   // is write-protected, or the file system is read-only.
   bool refused = false;
-  // An open found no file of the name (POSIX's ENOENT).  The Windows face
-  // never says so: there the words of the open are the reason told.
+  // An open found no file of the name, or no folder on its path (POSIX's
+  // ENOENT, Windows' ERROR_FILE_NOT_FOUND and ERROR_PATH_NOT_FOUND).
   bool missing = false;
   // A lock is held by another, which a try_lock does not wait for.
   bool held = false;

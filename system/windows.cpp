@@ -181,7 +181,12 @@ result<file> open_read_write(const char* name) { return open_or_create(name, GEN
 
 result<file> open_for_reading(const char* name) {
   const HANDLE h = open_handle(name, GENERIC_READ, OPEN_EXISTING);
-  if (h == INVALID_HANDLE_VALUE) return failed();
+  if (h == INVALID_HANDLE_VALUE) {
+    const DWORD code = ::GetLastError();
+    error failure = error_of(code);
+    failure.missing = code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND;
+    return failure;
+  }
   return file_of(h);
 }
 

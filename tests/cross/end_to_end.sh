@@ -246,6 +246,20 @@ for name in pi.tst pi.out; do
   fi
 done
 
+# A folder that refuses a new file: the reason is the refusal, not that
+# the file is missing.  The run's own output files are there before.
+dir=$(case_dir protected-folder)
+touch "$dir/.out" "$dir/.err"
+if immutable "$dir"; then
+  run "$dir" $'4\n'
+  chattr -i "$dir"
+  expect_status "a write-protected folder" 1000 " Error opening pi.tst"
+  expect_reason "a write-protected folder" "corvane: pi.tst: "
+  if grep -qi -e "find the file" -e "no such file" <<<"$err"; then fail "a write-protected folder is told as a missing file: $err"; fi
+else
+  echo "skip: a write-protected folder: chattr +i is refused here"
+fi
+
 dir=$(case_dir no-history)
 run "$dir" "$long"$'\n'
 expect_status "no corvane.dat" 1002 " Error opening corvane.dat for reading"
