@@ -3,6 +3,7 @@
 #include "engine/machin.hpp"
 #include "history/history_file.hpp"
 #include "history/line_layout.hpp"
+#include "system/system.hpp"
 #include "text/console.hpp"
 #include "text/free_form.hpp"
 
@@ -24,7 +25,7 @@ std::vector<std::string> help_text() {
       "contains timimg data, the second contains computed values of arctangents of 1/5",
       "and 1/239 and the pi value.",
       "",
-      "Hit Ctrl+D to quit.",
+      "Hit " + system::end_of_input_keys() + " to quit.",
       "",
   };
 }

@@ -60,6 +60,8 @@ EM_JS(int, node_regular_identity, (int fd, unsigned* words), {
 
 EM_JS(int, node_isatty, (int fd), { return require("tty").isatty(fd) ? 1 : 0; });
 
+EM_JS(int, node_on_windows, (), { return process.platform === "win32" ? 1 : 0; });
+
 EM_JS(double, node_cpu_seconds, (), {
   const used = process.cpuUsage();
   return (used.user + used.system) / 1e6;
@@ -145,6 +147,9 @@ std::optional<file_identity> regular_file_identity(stream s) {
 }
 
 bool is_terminal(stream s) { return node_isatty(s == stream::input ? 0 : s == stream::output ? 1 : 2) == 1; }
+
+// Node reads a Windows console as a Windows program does.
+std::string end_of_input_keys() { return node_on_windows() ? "Ctrl+Z then Enter" : "Ctrl+D"; }
 
 // Node opens the real files and keeps no limit of the user's: a Node that
 // started under `ulimit -n` has the descriptors it needs.

@@ -160,6 +160,8 @@ std::optional<file_identity> regular_file_identity(stream s) { return regular_fi
 
 bool is_terminal(stream s) { return ::isatty(descriptor(s)) == 1; }
 
+std::string end_of_input_keys() { return "Ctrl+D"; }
+
 double process_cpu_seconds() {
   timespec used{};
   ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);

@@ -186,6 +186,10 @@ std::optional<file_identity> regular_file_identity(stream s);
 
 bool is_terminal(stream s);
 
+// The keys that end input typed on a terminal, as the help names them:
+// "Ctrl+D", or in a Windows console "Ctrl+Z then Enter".
+std::string end_of_input_keys();
+
 // Up to size bytes of standard input: the count, or 0 at its end or on an
 // error.  Input that is not there yet is waited for, also on a
 // non-blocking descriptor.

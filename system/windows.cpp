@@ -402,6 +402,10 @@ std::optional<file_identity> regular_file_identity(stream s) {
 
 bool is_terminal(stream s) { return is_console(std_handle(s)); }
 
+// A console's line input ends at a Ctrl+Z that starts a line, once Enter
+// hands the line over.
+std::string end_of_input_keys() { return "Ctrl+Z then Enter"; }
+
 std::size_t read_input(char* buffer, std::size_t size) {
   const auto got = read_some_of(std_handle(stream::input), buffer, size);
   return got ? *got : 0;
