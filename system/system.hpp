@@ -123,15 +123,22 @@ result<std::string> read_from_start(const file& f, std::size_t limit);
 // whatever the file position (which it may move).
 result<std::string> read_range(const file& f, std::uint64_t at, std::size_t count);
 
-// Hands the file from byte `at` to its end to `take`, block by block,
-// whatever the file position (which it may move).
-result<void> read_from(const file& f, std::uint64_t at, const std::function<void(std::string_view)>& take);
+// Hands the file from byte `at` to its end, or to byte `until` before
+// it, to `take`, block by block, whatever the file position (which it may
+// move).
+result<void> read_from(const file& f, std::uint64_t at, const std::function<void(std::string_view)>& take,
+                       std::uint64_t until = UINT64_MAX);
 
 // The size of a regular file in bytes.
 result<std::uint64_t> size_of(const file& f);
 
 // The last up to `count` bytes of a regular file.
 result<std::string> last_bytes(const file& f, std::size_t count);
+
+// The size of a regular file without the NUL bytes at its end, read back
+// from its end block by block; a hole there that the system tells of
+// (SEEK_HOLE) is passed without reading it.  The file position may move.
+result<std::uint64_t> size_without_trailing_nuls(const file& f);
 
 // An exclusive lock on the whole file, held until unlock or close: lock
 // waits for it, try_lock takes it only when no other holds it.  A lock that

@@ -270,6 +270,10 @@ result<std::size_t> read_at(const file& f, char* buffer, std::size_t size, std::
   return std::size_t{got};
 }
 
+// An unwritten end reads as NULs without a disk read (past the valid data
+// length), so reading it back is cheap enough.
+std::uint64_t data_end(const file&, std::uint64_t size) { return size; }
+
 error cut_short() { return error_of(ERROR_HANDLE_EOF); }
 
 namespace {
