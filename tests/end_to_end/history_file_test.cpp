@@ -328,6 +328,27 @@ TEST(HistoryFileTest, AMissingFileCannotBeRead) {
   EXPECT_EQ(lines_of(read_file(dir / "pi.tst")).size(), 4u);
 }
 
+// The history is opened at the end: one made while the run computes takes
+// its value, as the early warning says it would.
+TEST(HistoryFileTest, AFileMadeWhileTheRunComputesIsRecorded) {
+  temp_dir dir;
+  run_result r;
+  std::thread run([&] { r = run_corvane(dir.path(), long_run_input, held_run(dir, {"FAULT_PAUSE_WRITE=pi.out"})); });
+  const bool held = wait_until_held(dir);
+  if (held) write_file(dir / "corvane.dat", "Desk\n");
+  release_run(dir);
+  run.join();
+  ASSERT_TRUE(held);
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_NE(r.history_warning.find("corvane.dat is missing, so this run's benchmark value will not be recorded unless "
+                                   "it is made before the run ends"),
+            std::string::npos)
+      << r.history_warning;
+  const auto lines = lines_of(read_file(dir / "corvane.dat"));
+  ASSERT_EQ(lines.size(), 2u);
+  expect_history_line(lines[1], "Desk" + std::string(46, ' '), expected_value(dir, r));
+}
+
 TEST(HistoryFileTest, AWriteProtectedFileShowsTheValueThenFails) {
   SKIP_UNLESS_UNPRIVILEGED_RUNS();
   temp_dir dir;
