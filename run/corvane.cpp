@@ -37,12 +37,6 @@ expected<void> carry_out(version_request) {
   return {};
 }
 
-}  // namespace
-}  // namespace corvane
-
-namespace corvane {
-namespace {
-
 // The one place the process ends: every failure comes back here as a value.
 int run_program(const std::vector<std::string_view>& arguments) {
   const auto command = read_command(arguments);
