@@ -30,10 +30,6 @@ std::vector<std::string> help_text() {
   };
 }
 
-std::string prompt_text() {
-  return "Enter number of digits for pi [" + std::to_string(min_digits) + ";" + right_aligned(max_digits, 6) + "] ";
-}
-
 }  // namespace
 
 expected<std::int32_t> ask_digit_count(input_stream& in) {
@@ -43,7 +39,7 @@ expected<std::int32_t> ask_digit_count(input_stream& in) {
     console_text(prompt_text());
     if (read_count(in, count) == read_outcome::failed)
       return run_failure(status_invalid_count, "Invalid value specified.");
-    console_line(free_form({count, " has been entered."}));
+    console_line(entered_line(count));
     if (count < min_digits) continue;
     if (count > max_digits) {
       console_line(too_large_line(max_digits));
