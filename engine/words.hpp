@@ -51,8 +51,10 @@ void divide_small(word* a, std::int32_t n, std::int32_t d);
 void copy_words(word* d, const word* s, std::int32_t n);
 
 // A[first..last] := 0.  Nothing happens when last < first.  The range is
-// given by its last index first, as the series reads "clear P up to n from
-// word 2".
+// given by its last index first: that order is the word arithmetic's fixed
+// interface, which every caller and the series' own steps ("clear P up to
+// n from word 2") follow, so it stays although the other operations take a
+// count.
 void clear_words(word* a, std::int32_t last, std::int32_t first);
 
 }  // namespace corvane

@@ -14,11 +14,14 @@
 namespace corvane {
 namespace {
 
-// Takes the lock, polling for a second before waiting in silence.
+// Takes the lock, polling for a second before waiting in silence.  Only a
+// lock that another holds is waited for: where the file system gives none,
+// the file is used unlocked at once.
 void lock_waiting(const system::file& file, const std::function<void()>& waiting) {
   const auto patience = std::chrono::steady_clock::now() + std::chrono::seconds(1);
   while (std::chrono::steady_clock::now() < patience) {
-    if (system::try_lock(file)) return;
+    const auto locked = system::try_lock(file);
+    if (locked || !locked.error().held) return;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   if (waiting) waiting();
@@ -108,16 +111,25 @@ expected<history_name, history_failure> history_file::read_name() {
   // handle, this process's own too.
   // Its start and its end tell the name, unless the end holds no line that
   // settles it: then the whole file is read.
+  // NUL bytes at its end are not read: they tell nothing, and may be a hole
+  // of gigabytes that a crash left.
   std::optional<history_name> name;
-  if (const auto size = system::size_of(appending_.file()))
-    name = name_from_end(*size, [&](std::uint64_t at, std::size_t count) -> std::optional<std::string> {
+  std::uint64_t named_part = UINT64_MAX;  // the whole file, when its part is not known
+  const auto size = system::size_of(appending_.file());
+  const auto text_size = system::size_without_trailing_nuls(appending_.file());
+  const auto head = system::read_range(appending_.file(), 0, encoding_head_size);
+  if (size && text_size && head) {
+    named_part = named_part_size(*size, *text_size, *head);
+    name = name_from_end(named_part, [&](std::uint64_t at, std::size_t count) -> std::optional<std::string> {
       auto bytes = system::read_range(appending_.file(), at, count);
       if (!bytes) return std::nullopt;  // the whole file is read then, and tells its own failure
       return std::move(*bytes);
     });
+  }
   if (!name) {
     last_line_scanner scanner;
-    if (auto read = system::read_from(appending_.file(), 0, [&](std::string_view bytes) { scanner.feed(bytes); }); !read)
+    const auto feed = [&](std::string_view bytes) { scanner.feed(bytes); };
+    if (auto read = system::read_from(appending_.file(), 0, feed, named_part); !read)
       return failure(history_failure::read, "read", read.error());
     name = scanner.name();
   }

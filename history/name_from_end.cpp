@@ -1,8 +1,18 @@
 #include "history/name_from_end.hpp"
 
+#include <algorithm>
 #include <string_view>
 
 namespace corvane {
+
+std::uint64_t named_part_size(std::uint64_t size, std::uint64_t text_size, std::string_view head) {
+  const encoding_mark sniffed = sniff_encoding(head);
+  // A byte-order mark holds no NUL, so it stays whole; so must the UTF-16
+  // unit of the last byte that is no NUL.
+  std::uint64_t end = text_size;
+  if (is_utf16(sniffed.encoding) && end > sniffed.size && (end - sniffed.size) % 2 != 0) ++end;
+  return std::min(end, size);
+}
 
 std::optional<history_name> name_from_end(std::uint64_t size, const byte_reader& read,
                                           std::span<const std::size_t> windows) {

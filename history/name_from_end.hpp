@@ -9,6 +9,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "history/history_name.hpp"
 
@@ -29,5 +30,12 @@ inline constexpr std::size_t end_windows[] = {std::size_t{64} << 10, std::size_t
 // error: then the whole file is to be read.
 std::optional<history_name> name_from_end(std::uint64_t size, const byte_reader& read,
                                           std::span<const std::size_t> windows = end_windows);
+
+// The first bytes of a history of `size` bytes that tell its name as all
+// of it does: all but the NUL units at its end, which are no text, given
+// `text_size`, its size without the NUL bytes at its end, and `head`, its
+// first encoding_head_size bytes (or all of a shorter file).  So a long
+// trail of NULs (a crash's, a sparse file's) is never read.
+std::uint64_t named_part_size(std::uint64_t size, std::uint64_t text_size, std::string_view head);
 
 }  // namespace corvane

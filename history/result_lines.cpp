@@ -3,13 +3,6 @@
 namespace corvane {
 namespace {
 
-// The text without the blanks around it.
-std::string_view blank_trimmed(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return text.substr(text.size());  // empty, but still within text
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 // The value of a result line, from its first units and its whole length
 // (without the line end); nothing for any other line.  The value's text,
 // without the blanks around it, is left in `field`.

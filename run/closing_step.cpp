@@ -32,8 +32,10 @@ failure run_failure_of(const history_failure& f) {
 std::optional<std::string> unrecorded_value_warning(int open_files) {
   const std::string name = history_file_name;
   const std::string not_recorded = ", so this run's benchmark value will not be recorded";
+  // The closing step opens the history at the end: one made meanwhile takes the value.
   if (!system::file_exists(history_file_name))
-    return name + " is missing" + not_recorded + "; start it with: corvane --environment > " + name;
+    return name + " is missing" + not_recorded + " unless it is made before the run ends; start it with: " +
+           "corvane --environment > " + name;
   if (const auto reason = history_file::unrecorded_reason(history_file_name, open_files))
     return name + " " + *reason + not_recorded;
   return std::nullopt;

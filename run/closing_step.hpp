@@ -27,9 +27,10 @@ namespace corvane {
 expected<void> carry_out_closing(const closing& decided, const std::vector<system::named_file>& run_files);
 
 // The line for standard error, before a run computes, when its value will
-// not be recorded: the history is missing, or the closing step would find
-// it unfit (see history_file::unrecorded_reason), beside the run's
-// `open_files` output files.
+// not be recorded: the history is missing (unless it is made before the
+// closing step opens it), or the closing step would find it unfit (see
+// history_file::unrecorded_reason), beside the run's `open_files` output
+// files.
 std::optional<std::string> unrecorded_value_warning(int open_files);
 
 // The run's failure for a failure of the history file, with its status.

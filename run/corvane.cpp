@@ -9,7 +9,6 @@
 #include "run/help_text.hpp"
 #include "run/run_flow.hpp"
 #include "system/build_info.hpp"
-#include "system/notice.hpp"
 #include "system/program_entry.hpp"
 #include "system/system.hpp"
 #include "text/console.hpp"
@@ -38,15 +37,8 @@ expected<void> carry_out(version_request) {
   return {};
 }
 
-}  // namespace
-}  // namespace corvane
-
-namespace corvane {
-namespace {
-
 // The one place the process ends: every failure comes back here as a value.
 int run_program(const std::vector<std::string_view>& arguments) {
-  system::tell_notices_to(error_message);
   const auto command = read_command(arguments);
   if (!command) return end_with(command.error());
   return final_status(std::visit([](const auto& asked) { return carry_out(asked); }, *command));

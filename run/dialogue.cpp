@@ -3,6 +3,7 @@
 #include "engine/machin.hpp"
 #include "history/history_file.hpp"
 #include "history/line_layout.hpp"
+#include "system/system.hpp"
 #include "text/console.hpp"
 #include "text/free_form.hpp"
 
@@ -24,13 +25,9 @@ std::vector<std::string> help_text() {
       "contains timimg data, the second contains computed values of arctangents of 1/5",
       "and 1/239 and the pi value.",
       "",
-      "Hit Ctrl+D to quit.",
+      "Hit " + system::end_of_input_keys() + " to quit.",
       "",
   };
-}
-
-std::string prompt_text() {
-  return "Enter number of digits for pi [" + std::to_string(min_digits) + ";" + right_aligned(max_digits, 6) + "] ";
 }
 
 }  // namespace
@@ -42,7 +39,7 @@ expected<std::int32_t> ask_digit_count(input_stream& in) {
     console_text(prompt_text());
     if (read_count(in, count) == read_outcome::failed)
       return run_failure(status_invalid_count, "Invalid value specified.");
-    console_line(free_form({count, " has been entered."}));
+    console_line(entered_line(count));
     if (count < min_digits) continue;
     if (count > max_digits) {
       console_line(too_large_line(max_digits));

@@ -1,5 +1,7 @@
 #include "run/help_text.hpp"
 
+#include <algorithm>
+
 #include "engine/words.hpp"
 #include "history/history_file.hpp"
 #include "report/share_link.hpp"
@@ -12,6 +14,29 @@
 namespace corvane {
 namespace {
 
+// Text after two blanks, in lines of at most 79 columns, each line after
+// the first indented by `indent` blanks; each line ends in a line feed.
+std::string wrapped(const std::string& text, std::size_t indent) {
+  constexpr std::size_t columns = 79;
+  std::string lines = "  ";
+  std::size_t column = indent;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = std::min(text.find(' ', at), text.size());
+    const std::size_t length = end - at;
+    if (column > indent && column + 1 + length > columns) {
+      lines.append(1, '\n').append(indent, ' ');
+      column = indent;
+    } else if (column > indent) {
+      lines += ' ';
+      ++column;
+    }
+    lines.append(text, at, length);
+    column += length;
+    at = end + 1;
+  }
+  return lines + "\n";
+}
+
 // What each status means, for the help.
 std::string status_table() {
   const std::string history = history_file_name;
@@ -19,19 +44,22 @@ std::string status_table() {
       {status_normal, "normal end, with or without the history update"},
       {status_usage, "an argument that is not understood"},
       {status_invalid_count, "the digit count cannot be read"},
-      {status_write_error, "a write to pi.tst, pi.out or standard output failed"},
-      {status_history_io, "reading or appending to " + history + " failed"},
+      {status_write_error, "a write to pi.tst, pi.out or standard output failed; a report's chart cannot be written"},
+      {status_history_io, "reading or appending to " + history +
+                              " failed, or flushing it to the disk; a report lacks the memory for its histories"},
       {status_verification_failed, "the result failed its verification; the history is left alone"},
       {status_copies_unavailable, "the memory or the threads for the copies cannot be had"},
       {status_nothing_to_share, "--link: the histories hold no results, or none that fit a link"},
-      {status_open_timing, "pi.tst cannot be opened, or is one file with another of the run's"},
+      {status_open_timing, "pi.tst cannot be opened or locked, or is one file with another of the run's, or another "
+                           "run holds it"},
       {status_open_result, "pi.out cannot be opened, or is one file with another of the run's"},
-      {status_open_history, history + " cannot be opened for reading, or is one file with another"},
+      {status_open_history, history + " is missing, cannot be opened for reading, or is one file with another; a "
+                                      "report's history cannot be read"},
       {status_close_history, history + " cannot be closed"},
       {status_append_history, history + " cannot be opened for appending"},
   };
   std::string table;
-  for (const auto& [code, meaning] : meanings) table += right_aligned(code, 6) + "  " + meaning + "\n";
+  for (const auto& [code, meaning] : meanings) table += right_aligned(code, 6) + wrapped(meaning, 8);
   return table;
 }
 

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "text/console.hpp"
 #include "text/one_file_text.hpp"
 
 namespace corvane {
@@ -13,8 +14,16 @@ expected<record_file, std::string> record_file::open(const char* name, const rec
   if (other && system::same_file(file->file(), other->file_.file())) return one_file_line(other->named(), {name, {}});
   // Taken before either file is emptied, and held while the run holds the
   // file: its closing releases it.
-  if (!system::try_lock(file->file())) return std::string("another run is using pi.tst and pi.out in this directory");
-  return record_file(name, std::move(*file));
+  const auto locked = system::try_lock(file->file());
+  if (!locked && locked.error().held) return std::string("another run is using pi.tst and pi.out in this directory");
+  if (!locked && !locked.error().no_locks) return "cannot lock " + std::string(name) + ": " + locked.error().reason;
+  record_file opened(name, std::move(*file));
+  opened.locked_ = locked.has_value();
+  // Said once for the run's files, which share the directory.
+  if (!locked && (!other || other->locked_))
+    error_message(std::string(name) + " cannot be locked here (" + locked.error().reason +
+                  "), so a second run in this directory would not be seen");
+  return opened;
 }
 
 system::result<void> record_file::write(std::string_view text) {

@@ -1,7 +1,8 @@
 // An output file of the run ("pi.tst", "pi.out"): a regular file, opened
 // once for reading and writing (or for reading alone when writing is
-// refused), held under an exclusive lock until the run ends, and rewritten
-// from its start by the first record written to it.
+// refused), held under an exclusive lock until the run ends (where the file
+// system has locks), and rewritten from its start by the first record
+// written to it.
 #pragma once
 
 #include <cstdint>
@@ -27,8 +28,10 @@ class record_file {
   record_file& operator=(record_file&&) = default;
 
   // The file, or why it cannot serve: it cannot be opened, it is no
-  // regular file, it is `other` itself, or another run holds it.  Its
-  // content is left as it is.
+  // regular file, it is `other` itself, another run holds it, or it cannot
+  // be locked.  Where the file system has no locks it serves unlocked, and
+  // standard error says so once for the run's files.  Its content is left
+  // as it is.
   static expected<record_file, std::string> open(const char* name, const record_file* other = nullptr);
 
   // Writes text as it stands, after emptying the file on the first call; a
@@ -50,6 +53,7 @@ class record_file {
   const char* name_;
   writable_file file_;
   bool emptied_ = false;
+  bool locked_ = false;
   std::uint64_t written_ = 0;
 };
 

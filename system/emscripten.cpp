@@ -4,7 +4,7 @@
 // itself.  The lock is a real flock(2) lock, taken on the file's descriptor
 // by util-linux's flock(1), whose lock stays with the descriptor when it
 // ends: so a Node run and a native run keep each other out.  Where flock(1)
-// is missing there is no lock, and the program says so.
+// is missing there is no lock, as on a file system without locks.
 #include <emscripten.h>
 
 #include <algorithm>
@@ -13,7 +13,6 @@
 #include <string>
 #include <utility>
 
-#include "system/notice.hpp"
 #include "system/posix_files.hpp"
 #include "system/system.hpp"
 
@@ -61,6 +60,8 @@ EM_JS(int, node_regular_identity, (int fd, unsigned* words), {
 
 EM_JS(int, node_isatty, (int fd), { return require("tty").isatty(fd) ? 1 : 0; });
 
+EM_JS(int, node_on_windows, (), { return process.platform === "win32" ? 1 : 0; });
+
 EM_JS(double, node_cpu_seconds, (), {
   const used = process.cpuUsage();
   return (used.user + used.system) / 1e6;
@@ -99,18 +100,24 @@ std::string fact(int which) {
   return value;
 }
 
-bool no_lock_told = false;
-
-// A lock call's result: busy, taken, or failed with its reason; without
-// flock(1) there is no lock, which is said once.
+// A lock call's result: taken, held by another, or failed with its
+// reason; without flock(1) there is no lock to be had.
 result<void> locked(int result) {
   if (result == -2) {
-    if (!no_lock_told)
-      notice("no flock command here, so files are not locked against other runs");
-    no_lock_told = true;
-    return {};
+    error none{"no flock command here"};
+    none.no_locks = true;
+    return none;
   }
-  if (result != 0) return error_of(result == -1 ? EWOULDBLOCK : result);
+  if (result == -1) {
+    error held = error_of(EWOULDBLOCK);
+    held.held = true;
+    return held;
+  }
+  if (result != 0) {
+    error failure = error_of(result);
+    failure.no_locks = result == ENOLCK;
+    return failure;
+  }
   return {};
 }
 
@@ -140,6 +147,9 @@ std::optional<file_identity> regular_file_identity(stream s) {
 }
 
 bool is_terminal(stream s) { return node_isatty(s == stream::input ? 0 : s == stream::output ? 1 : 2) == 1; }
+
+// Node reads a Windows console as a Windows program does.
+std::string end_of_input_keys() { return node_on_windows() ? "Ctrl+Z then Enter" : "Ctrl+D"; }
 
 // Node opens the real files and keeps no limit of the user's: a Node that
 // started under `ulimit -n` has the descriptors it needs.

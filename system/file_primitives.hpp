@@ -16,6 +16,12 @@ namespace corvane::system {
 // Windows moves it.
 result<std::size_t> read_at(const file& f, char* buffer, std::size_t size, std::uint64_t at);
 
+// Where the data of a file of `size` bytes ends, as far as the system
+// tells: from there to `size` the file is a hole, which reads as NUL bytes
+// and is not stored (a sparse file, or what a crash left).  `size` where
+// the system tells of no holes.  The file position may move.
+std::uint64_t data_end(const file& f, std::uint64_t size);
+
 // The failure of a file that ended before the size it had a moment ago:
 // another program cut it meanwhile.
 error cut_short();

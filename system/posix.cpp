@@ -47,6 +47,9 @@ std::vector<int> record_locked;
 
 enum class record_result { taken, held, none, failed };
 
+// Whether a lock call's errno says that the file system has no such locks.
+bool no_lock_support(int code) { return code == ENOLCK || code == EOPNOTSUPP || code == ENOSYS; }
+
 // fcntl's answer to the record lock `whole` on fd, of the kind this kernel has.
 int set_record_lock(int fd, struct flock& whole, bool wait) {
 #if defined(F_OFD_SETLK)
@@ -79,19 +82,40 @@ record_result record_lock(int fd, short type, bool wait) {
     }
     if (errno == EINTR) continue;
     if (errno == EAGAIN || errno == EACCES) return record_result::held;  // errno tells why, as for `failed`
-    if (errno == ENOLCK || errno == EOPNOTSUPP || errno == ENOSYS) return record_result::none;
+    if (no_lock_support(errno)) return record_result::none;
     return record_result::failed;
   }
 }
 
+// The failure of the lock call that just failed: held by another, or none
+// to be had on this file system.
+error lock_failure() {
+  const int code = errno;
+  error failure = error_of(code);
+  failure.held = code == EWOULDBLOCK || code == EAGAIN || code == EACCES;
+  failure.no_locks = no_lock_support(code);
+  return failure;
+}
+
 // Takes both locks: flock first, so that two runs here queue on it alone.
+// Either stands alone where the file system has only the other kind.
 result<void> lock_both(int fd, bool wait) {
-  while (::flock(fd, wait ? LOCK_EX : LOCK_EX | LOCK_NB) != 0)
-    if (errno != EINTR) return failed();
+  bool flocked = true;
+  while (::flock(fd, wait ? LOCK_EX : LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EINTR) continue;
+    if (!no_lock_support(errno)) return lock_failure();
+    flocked = false;
+    break;
+  }
+  const error flock_failure = flocked ? error{} : lock_failure();
   const record_result record = record_lock(fd, F_WRLCK, wait);
-  if (record == record_result::taken || record == record_result::none) return {};
-  const error reason = failed();
-  ::flock(fd, LOCK_UN);
+  if (record == record_result::taken) return {};
+  if (record == record_result::none) {
+    if (flocked) return {};
+    return flock_failure;
+  }
+  const error reason = lock_failure();
+  if (flocked) ::flock(fd, LOCK_UN);
   return reason;
 }
 
@@ -133,6 +157,8 @@ result<void> file::close() {
 std::optional<file_identity> regular_file_identity(stream s) { return regular_file_identity_of(descriptor(s)); }
 
 bool is_terminal(stream s) { return ::isatty(descriptor(s)) == 1; }
+
+std::string end_of_input_keys() { return "Ctrl+D"; }
 
 double process_cpu_seconds() {
   timespec used{};

@@ -141,6 +141,31 @@ result<std::size_t> read_at(const file& f, char* buffer, std::size_t size, std::
   }
 }
 
+// The end of the last extent of data, found by halving: an lseek to
+// SEEK_DATA from a point past it finds none (ENXIO).
+std::uint64_t data_end(const file& f, std::uint64_t size) {
+#if defined(SEEK_DATA) && defined(SEEK_HOLE)
+  const int fd = fd_of(f);
+  std::uint64_t data_before = 0, none_from = size;  // data ends in [data_before, none_from]
+  while (data_before < none_from) {
+    const std::uint64_t middle = data_before + (none_from - data_before) / 2;
+    const off_t data = ::lseek(fd, static_cast<off_t>(middle), SEEK_DATA);
+    if (data < 0) {
+      if (errno != ENXIO) return size;  // no holes told here
+      none_from = middle;
+      continue;
+    }
+    const off_t hole = ::lseek(fd, data, SEEK_HOLE);
+    if (hole <= data || static_cast<std::uint64_t>(hole) > size) return size;
+    data_before = static_cast<std::uint64_t>(hole);
+  }
+  return none_from;
+#else
+  static_cast<void>(f);
+  return size;
+#endif
+}
+
 error cut_short() { return error_of(EIO); }
 
 result<void> close_descriptor(int fd) {

@@ -30,9 +30,14 @@ struct error {
   // An open failed for the rights it asked for: the file or the directory
   // is write-protected, or the file system is read-only.
   bool refused = false;
-  // An open found no file of the name (POSIX's ENOENT).  The Windows face
-  // never says so: there the words of the open are the reason told.
+  // An open found no file of the name, or no folder on its path (POSIX's
+  // ENOENT, Windows' ERROR_FILE_NOT_FOUND and ERROR_PATH_NOT_FOUND).
   bool missing = false;
+  // A lock is held by another, which a try_lock does not wait for.
+  bool held = false;
+  // The file system gives no locks at all (an NFS mount without its lock
+  // manager): the file can be used, only unlocked.
+  bool no_locks = false;
 };
 
 template <typename T>
@@ -118,9 +123,11 @@ result<std::string> read_from_start(const file& f, std::size_t limit);
 // whatever the file position (which it may move).
 result<std::string> read_range(const file& f, std::uint64_t at, std::size_t count);
 
-// Hands the file from byte `at` to its end to `take`, block by block,
-// whatever the file position (which it may move).
-result<void> read_from(const file& f, std::uint64_t at, const std::function<void(std::string_view)>& take);
+// Hands the file from byte `at` to its end, or to byte `until` before
+// it, to `take`, block by block, whatever the file position (which it may
+// move).
+result<void> read_from(const file& f, std::uint64_t at, const std::function<void(std::string_view)>& take,
+                       std::uint64_t until = UINT64_MAX);
 
 // The size of a regular file in bytes.
 result<std::uint64_t> size_of(const file& f);
@@ -128,8 +135,14 @@ result<std::uint64_t> size_of(const file& f);
 // The last up to `count` bytes of a regular file.
 result<std::string> last_bytes(const file& f, std::size_t count);
 
+// The size of a regular file without the NUL bytes at its end, read back
+// from its end block by block; a hole there that the system tells of
+// (SEEK_HOLE) is passed without reading it.  The file position may move.
+result<std::uint64_t> size_without_trailing_nuls(const file& f);
+
 // An exclusive lock on the whole file, held until unlock or close: lock
-// waits for it, try_lock takes it only when no other holds it.
+// waits for it, try_lock takes it only when no other holds it.  A lock that
+// another holds fails as `held`; a file system without locks as `no_locks`.
 result<void> lock(const file& f);
 result<void> try_lock(const file& f);
 void unlock(const file& f);
@@ -179,6 +192,10 @@ std::optional<file_identity> regular_file_identity(const char* name);
 std::optional<file_identity> regular_file_identity(stream s);
 
 bool is_terminal(stream s);
+
+// The keys that end input typed on a terminal, as the help names them:
+// "Ctrl+D", or in a Windows console "Ctrl+Z then Enter".
+std::string end_of_input_keys();
 
 // Up to size bytes of standard input: the count, or 0 at its end or on an
 // error.  Input that is not there yet is waited for, also on a

@@ -181,7 +181,12 @@ result<file> open_read_write(const char* name) { return open_or_create(name, GEN
 
 result<file> open_for_reading(const char* name) {
   const HANDLE h = open_handle(name, GENERIC_READ, OPEN_EXISTING);
-  if (h == INVALID_HANDLE_VALUE) return failed();
+  if (h == INVALID_HANDLE_VALUE) {
+    const DWORD code = ::GetLastError();
+    error failure = error_of(code);
+    failure.missing = code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND;
+    return failure;
+  }
   return file_of(h);
 }
 
@@ -265,21 +270,39 @@ result<std::size_t> read_at(const file& f, char* buffer, std::size_t size, std::
   return std::size_t{got};
 }
 
+// An unwritten end reads as NULs without a disk read (past the valid data
+// length), so reading it back is cheap enough.
+std::uint64_t data_end(const file&, std::uint64_t size) { return size; }
+
 error cut_short() { return error_of(ERROR_HANDLE_EOF); }
+
+namespace {
+
+// The failure of the lock call that just failed: held by another, or none
+// to be had on this file system (a redirector that gives no locks).
+error lock_failure() {
+  const DWORD code = ::GetLastError();
+  error failure = error_of(code);
+  failure.held = code == ERROR_LOCK_VIOLATION;
+  failure.no_locks = code == ERROR_NOT_SUPPORTED || code == ERROR_INVALID_FUNCTION;
+  return failure;
+}
+
+}  // namespace
 
 // The whole file, from byte 0 for 2^64 - 1 bytes: wine and Samba make it a
 // POSIX record lock from byte 0 to any end, which the Linux build's record
 // lock on the whole file meets.
 result<void> lock(const file& f) {
   OVERLAPPED whole{};
-  if (!::LockFileEx(handle_of(f), LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &whole)) return failed();
+  if (!::LockFileEx(handle_of(f), LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &whole)) return lock_failure();
   return {};
 }
 
 result<void> try_lock(const file& f) {
   OVERLAPPED whole{};
   if (!::LockFileEx(handle_of(f), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD, &whole))
-    return failed();
+    return lock_failure();
   return {};
 }
 
@@ -382,6 +405,10 @@ std::optional<file_identity> regular_file_identity(stream s) {
 }
 
 bool is_terminal(stream s) { return is_console(std_handle(s)); }
+
+// A console's line input ends at a Ctrl+Z that starts a line, once Enter
+// hands the line over.
+std::string end_of_input_keys() { return "Ctrl+Z then Enter"; }
 
 std::size_t read_input(char* buffer, std::size_t size) {
   const auto got = read_some_of(std_handle(stream::input), buffer, size);

@@ -114,6 +114,26 @@ TEST(HistoryEndTest, TheEndNamesAsTheWholeFileDoes) {
   EXPECT_GT(whole, 500);
 }
 
+// The part before a trail of NULs names as the whole file does, in every
+// encoding, with trails of any length (odd ones too, and none).
+TEST(HistoryEndTest, ATrailOfNulsTellsNothing) {
+  std::mt19937 random(4);
+  for (int round = 0; round < 4000; ++round) {
+    const int form = round % 4;
+    const std::string file =
+        in_encoding(random_text(random, 1 + random() % 20), form, random) + std::string(random() % 300, '\0');
+    std::size_t text_size = file.size();
+    while (text_size > 0 && file[text_size - 1] == '\0') --text_size;
+    const std::size_t head = std::min(file.size(), encoding_head_size);
+    const auto part = named_part_size(file.size(), text_size, std::string_view(file).substr(0, head));
+    ASSERT_LE(part, file.size());
+    const history_name expected = whole_file_name(file), found = whole_file_name(file.substr(0, part));
+    ASSERT_EQ(found.units, expected.units) << testing::PrintToString(file);
+    ASSERT_EQ(found.encoding, expected.encoding) << testing::PrintToString(file);
+    ASSERT_EQ(found.crlf, expected.crlf) << testing::PrintToString(file);
+  }
+}
+
 // At the program's own windows: long histories of results, of rate lines
 // after a name (read whole, as no window settles them), and of both.
 TEST(HistoryEndTest, LongHistoriesAtTheProgramsWindows) {

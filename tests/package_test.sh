@@ -19,8 +19,19 @@ if [[ -f corvane.exe ]]; then
   cpack -G ZIP >/dev/null
   zip=$(ls corvane-*-windows-x86_64.zip)
   mkdir "$work/zip" && (cd "$work/zip" && cmake -E tar xf "$build/$zip")
-  for file in corvane.exe README.txt docs/platforms.md corvane.txt COPYRIGHT.txt; do
+  for file in corvane.exe README.txt docs/platforms.md corvane.1 corvane.txt COPYRIGHT.txt; do
     [[ -f "$work/zip/$file" ]] || { echo "$zip lacks $file"; exit 1; }
+  done
+  # Every link of the README and the documents to a file reaches one in the
+  # zip; README.md is there as README.txt.
+  for doc in "$work/zip/README.txt" "$work/zip"/docs/*.md; do
+    while read -r target; do
+      target=${target%%#*}
+      [[ -z "$target" || "$target" == *://* || "$target" == mailto:* ]] && continue
+      path=$(realpath -m "$(dirname "$doc")/$target")
+      [[ "$path" == "$work/zip/README.md" ]] && path="$work/zip/README.txt"
+      [[ -e "$path" ]] || { echo "$zip: ${doc#"$work/zip/"} links to $target, which it lacks"; exit 1; }
+    done < <(grep -o '](\([^)]*\))' "$doc" | sed 's/^](//; s/)$//')
   done
   version=$("${emulator[@]}" "$work/zip/corvane.exe" --version | tr -d '\r')
   [[ "$(head -n 1 <<<"$version")" == "corvane 1.0" ]] || { echo "the zip's corvane.exe says: $version"; exit 1; }

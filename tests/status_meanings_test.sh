@@ -2,7 +2,8 @@
 # The statuses that the program ends with (status/status.hpp), the table of
 # its --help, that of docs/statuses.md and the manual page's are the same
 # statuses, each with the number a POSIX shell sees, and each meaning names in
-# every text the files and causes that the shortest of them (the help's) names.
+# every text the files and causes that the shortest of them (the help's) names,
+# and in all three the cases that any of them names (a report's chart, say).
 # Usage: status_meanings_test.sh PROGRAM
 set -euo pipefail
 program=$1
@@ -10,7 +11,11 @@ cd "$(dirname "$0")/.."
 
 # Each source as lines "STATUS<TAB>POSIX<TAB>MEANING" (POSIX "-" where it is the status).
 header=$(sed -n 's/^ *status_[a-z_]* = \([0-9]*\),.*/\1\t-\t/p' status/status.hpp)
-help=$(timeout 60 "$program" --help </dev/null | sed -n '/^Exit status/,/^$/s/^ *\([0-9][0-9]*\)  \(.*\)$/\1\t-\t\2/p')
+# A meaning of the help goes on in the lines indented under it.
+help=$(timeout 60 "$program" --help </dev/null | sed -n '/^Exit status/,/^$/p' | awk '
+  /^ *[0-9]+  / { if (code != "") print code "\t-\t" meaning; code = $1; meaning = $0; sub(/^ *[0-9]+  /, "", meaning); next }
+  /^        [^ ]/ && code != "" { line = $0; sub(/^ +/, "", line); meaning = meaning " " line }
+  END { if (code != "") print code "\t-\t" meaning }')
 docs=$(sed -n '/^| status (as a POSIX shell sees it) | meaning |$/,/^$/s/^| \([0-9]*\)\( (\([0-9]*\))\)\{0,1\} | \(.*\) |$/\1\t(\3)\t\4/p' docs/statuses.md |
   sed 's/\t()\t/\t-\t/' | tr -d '`')
 manual=$(awk '
@@ -53,5 +58,22 @@ while IFS=$'\t' read -r code _ meaning; do
     done
   done
 done <<<"$help"
+
+# The cases that a meaning names beside its main one: each is in all three,
+# whichever names it.
+cases=(chart memory "is missing" report lock "another run" flush)
+while IFS=$'\t' read -r code _ _; do
+  for term in "${cases[@]}"; do
+    named=()
+    for source in help docs manual; do
+      meaning=$(awk -F'\t' -v code="$code" '$1 == code { print $3 }' <<<"${!source}")
+      grep -qiF "$term" <<<"$meaning" && named+=("$source")
+    done
+    if [[ ${#named[@]} -ne 0 && ${#named[@]} -ne 3 ]]; then
+      echo "status $code: only ${named[*]} name '$term'"
+      failed=1
+    fi
+  done
+done <<<"$header"
 
 [[ $failed -eq 0 ]] && echo "status/status.hpp, the help, docs/statuses.md and the manual page agree on $(wc -l <<<"$header") statuses"

@@ -67,6 +67,7 @@ TEST(SystemTest, EveryFailingCallTellsItsReason) {
       {"truncate_to", [&] { return reason(truncate_to(no_file, 0)); }},
       {"lock", [&] { return reason(lock(no_file)); }},
       {"try_lock", [&] { return reason(try_lock(no_file)); }},
+      {"size_without_trailing_nuls", [&] { return reason(size_without_trailing_nuls(no_file)); }},
   };
   // Another failure's reason, which no call may hand back as its own.
   const auto missing = open_for_reading("no such file here");
@@ -333,6 +334,47 @@ TEST(SystemTest, WholeAndEndReadsTakeTheBytesAskedFor) {
   EXPECT_TRUE(g->close());
   EXPECT_TRUE(empty->close());
   std::filesystem::remove_all(dir, error);
+}
+
+// The size without the NULs at the end passes NULs written over more than
+// one read's block, and a hole (made by extending the file) however long.
+TEST(SystemTest, TheSizeWithoutTrailingNulsPassesWrittenNulsAndHoles) {
+  std::error_code error;
+  const auto made = fresh_directory("corvane_nuls_");
+  if (!made) GTEST_SKIP() << "no directory to make under the temporary directory";
+  const std::string name = (*made / "data").string();
+  struct row {
+    const char* label;
+    std::string content;
+    std::uintmax_t extended_to;  // 0: not extended
+    std::uint64_t expected;
+  };
+  const std::string text = std::string("Desk\n\0\0text") + std::string(70000, 'x');
+  const row rows[] = {
+      {"no NULs", text, 0, text.size()},
+      {"written NULs", text + std::string(200000, '\0'), 0, text.size()},
+      {"NULs alone", std::string(70000, '\0'), 0, 0},
+      {"empty", "", 0, 0},
+      {"a hole", text, std::uintmax_t{64} << 20, text.size()},
+      {"written NULs, then a hole", text + std::string(5, '\0'), std::uintmax_t{64} << 20, text.size()},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.label);
+    {
+      auto f = open_read_write(name.c_str());
+      ASSERT_TRUE(f);
+      ASSERT_TRUE(truncate_to(*f, 0));
+      ASSERT_TRUE(write_all(*f, r.content));
+    }
+    if (r.extended_to) std::filesystem::resize_file(name, r.extended_to);
+    auto f = open_for_reading(name.c_str());
+    ASSERT_TRUE(f);
+    EXPECT_EQ(value_of(size_without_trailing_nuls(*f)), r.expected);
+    std::string read;
+    EXPECT_TRUE(read_from(*f, 0, [&](std::string_view block) { read += block; }, r.expected));
+    EXPECT_EQ(read, r.content.substr(0, r.expected)) << "read_from stops where it is told";
+  }
+  std::filesystem::remove_all(*made, error);
 }
 
 // A file closes itself when its one owner lets it go, and its lock goes

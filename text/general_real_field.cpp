@@ -60,14 +60,13 @@ std::string fixed_field(bool negative, binary_value m, int decimals, int width) 
 
 bool digit(char c) { return c >= '0' && c <= '9'; }
 
-// The text without the blanks around it.
+}  // namespace
+
 std::string_view blank_trimmed(std::string_view text) {
   const std::size_t first = text.find_first_not_of(' ');
   if (first == std::string_view::npos) return text.substr(text.size());  // empty, but still within text
   return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
-
-}  // namespace
 
 std::string general_real_field(float value, int width, int digits) {
   if (width <= 0) return "";

@@ -31,6 +31,10 @@ inline std::string general_real_field(float value, field_kind kind) {
   return general_real_field(value, kind.width, kind.digits);
 }
 
+// A field's text without the blanks around it: a view into `text`, empty
+// at its end when it is all blanks.
+std::string_view blank_trimmed(std::string_view text);
+
 // The value of a field's text, blanks around it allowed: [-]digits.digits
 // with an optional E, sign and digits, and a digit before the exponent.
 // Nothing for other text, or a value beyond the range of a double.

@@ -27,8 +27,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* corvane_count(const char* typed, std
   web::reply answer;
   if (read_count(in, count) == read_outcome::failed) return answer.flag("ok", false).text("message", "Invalid value specified.").hand_over();
   answer.number("entered", count);
-  if (count < min_digits)
-    return answer.flag("ok", false).text("message", "Too few digits: " + std::to_string(min_digits) + " is minimum.").hand_over();
+  if (count < min_digits) {
+    // As the console's dialogue: the echo, and the prompt again, without a message.
+    const std::string echo = entered_line(count);
+    const std::string prompt = prompt_text();
+    const std::string asked_again = echo.substr(echo.find_first_not_of(' ')) + " " + prompt.substr(0, prompt.size() - 1);
+    return answer.flag("ok", false).text("message", asked_again).hand_over();
+  }
   if (count > max_digits) return answer.flag("ok", false).text("message", too_large_line(max_digits)).hand_over();
   const word_counts counts = derive_counts(count);
   return answer.flag("ok", true)

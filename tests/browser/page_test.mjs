@@ -267,9 +267,11 @@ test('one press is one run, and no earlier result shows during a run or after a 
   await page.context().close();
 });
 
-test('the digit count is read as the console reads it, with a clear message for a bad one', async () => {
+test('the digit count is read as the console reads it, with the console\'s own answer to a bad one', async () => {
   const page = await openPage();
-  // typed, the page's message, whether the host program's console says the same
+  // A count below 4 is echoed and asked for again, without a message, as on the console.
+  const askedAgain = (count) => `${count}  has been entered.\nEnter number of digits for pi [4;256000]`;
+  // typed, the page's message, whether the host program's console says the same (or what it says)
   const counts = [
     // A comma before any digit keeps the count the field held before.
     [',', '16000  has been accepted.', false],
@@ -279,8 +281,8 @@ test('the digit count is read as the console reads it, with a clear message for 
     ['  16000, or so', '16000  has been accepted.', true],
     ['256000', '256000  has been accepted.', false],
     ['256001', 'You misspelled. 256000 is maximum. Retry, please.', true],
-    ['3', 'Too few digits: 4 is minimum.', false],
-    ['-5', 'Too few digits: 4 is minimum.', false],
+    ['3', askedAgain(3).replace('\n', ' '), askedAgain(3)],
+    ['-5', askedAgain(-5).replace('\n', ' '), askedAgain(-5)],
     ['12x', 'Invalid value specified.', true],
     ['1.5', 'Invalid value specified.', true],
     ['2147483648', 'Invalid value specified.', true],
@@ -294,7 +296,8 @@ test('the digit count is read as the console reads it, with a clear message for 
     check(shown.startsWith(message), `count ${JSON.stringify(typed)}: ${JSON.stringify(shown)}`);
     if (native) {
       const console = host(`${typed}\nx\n`).stdout;
-      check(console.includes(message), `count ${JSON.stringify(typed)}: the host program does not say "${message}"`);
+      const said = native === true ? message : native;
+      check(console.includes(said), `count ${JSON.stringify(typed)}: the host program does not say "${said}"`);
     }
   }
   equal(await page.isDisabled('#start'), false, 'start button');

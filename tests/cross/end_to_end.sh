@@ -91,13 +91,16 @@ case "$program" in
   *) family=$(basename "${emulator[0]:-}") ;;
 esac
 case "$family" in
-  windows) target="x86-64 Windows" processor='^Windows .* @ ' ;;
+  windows) target="x86-64 Windows" processor='^Windows .* @ ' quit_keys="Ctrl+Z then Enter" ;;
   node) target="WebAssembly Node.js" processor='^Node\.js [0-9]+\.[0-9.]+ .*@ [^ ]' ;;
   qemu-aarch64) target="AArch64 Linux" processor=' @ (AArch64|Cortex|Neoverse|Apple|Ampere|A64FX|Kunpeng|Carmel|Kryo)' ;;
   qemu-s390x) target="s390x Linux" processor=' @ (s390x|IBM z|IBM Z [0-9]+)' ;;
   qemu-riscv64) target="riscv64 Linux" processor=' @ (riscv64|[a-z0-9-]+,[a-z0-9-]+ rv64|rv64)' ;;
   *) echo "no target known for the emulator '${emulator[*]}'" >&2; exit 2 ;;
 esac
+
+# The keys that end the input, as the help names them.
+quit_keys=${quit_keys:-Ctrl+D}
 
 # The console without its times of day and durations.
 timeless() { sed -E 's/^(Start time|End time  |Duration is|Benchmark value for ).*/\1/'; }
@@ -161,7 +164,8 @@ elif LC_ALL=C grep -q $'\r' "$dir/pi.out" "$dir/pi.tst"; then fail "normal run: 
 else pass "normal run"; fi
 host_dir=$(case_dir normal-host)
 (cd "$host_dir" && printf '4\n' | bounded "$host" >"$host_dir/.out" 2>/dev/null)
-if diff <(timeless <"$dir/.out") <(timeless <"$host_dir/.out") >/dev/null; then pass "console as on the host"
+if diff <(timeless <"$dir/.out") <(timeless <"$host_dir/.out" | sed "s/^Hit Ctrl+D to quit\.\$/Hit $quit_keys to quit./") >/dev/null
+then pass "console as on the host, the keys that end the input the platform's ($quit_keys)"
 else fail "console differs from the host's"; fi
 
 # --- the command line: answers without a run, refusals with status 2
@@ -245,6 +249,20 @@ for name in pi.tst pi.out; do
     echo "skip: a write-protected $name: chattr +i is refused here"
   fi
 done
+
+# A folder that refuses a new file: the reason is the refusal, not that
+# the file is missing.  The run's own output files are there before.
+dir=$(case_dir protected-folder)
+touch "$dir/.out" "$dir/.err"
+if immutable "$dir"; then
+  run "$dir" $'4\n'
+  chattr -i "$dir"
+  expect_status "a write-protected folder" 1000 " Error opening pi.tst"
+  expect_reason "a write-protected folder" "corvane: pi.tst: "
+  if grep -qi -e "find the file" -e "no such file" <<<"$err"; then fail "a write-protected folder is told as a missing file: $err"; fi
+else
+  echo "skip: a write-protected folder: chattr +i is refused here"
+fi
 
 dir=$(case_dir no-history)
 run "$dir" "$long"$'\n'

@@ -108,7 +108,9 @@ def main():
         f"       {DIGITS}  has been accepted.",
     ]
     start = lines.index(expected_dialogue[0]) if expected_dialogue[0] in lines else -1
-    help_end = lines.index("Hit Ctrl+D to quit.") + 2 if "Hit Ctrl+D to quit." in lines else -1
+    quit_line = "Hit Ctrl+Z then Enter to quit."
+    check(quit_line in lines, "the help names the keys that end a Windows console's input")
+    help_end = lines.index(quit_line) + 2 if quit_line in lines else -1
     dialogue = lines[start:start + 3] + lines[help_end:help_end + 8] if start >= 0 and help_end > 0 else []
     check(dialogue == expected_dialogue, "the dialogue: help text, prompts typed with Enter as CR, the refusals")
     if dialogue != expected_dialogue:
@@ -133,6 +135,12 @@ def main():
     appended = history_lines[1] if len(history_lines) > 1 else ""
     check(appended.startswith(NAME) and len(appended.encode("utf-8")) == 66,
           "the history line is appended under the name, 66 bytes")
+
+    # The keys the help names end the input: the run reads no count.
+    with tempfile.TemporaryDirectory() as directory:
+        received, status = run_in_console(wine + [exe], directory, ["\x1a"])
+    check(status == (901 & 255) and " Invalid value specified." in screen_lines(received),
+          f"Ctrl+Z then Enter ends the input with 901 (got {status})")
 
     # A name that is no ASCII reaches the console as given, through a
     # command line that Windows hands over in UTF-16.

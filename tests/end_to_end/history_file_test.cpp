@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <utility>
 
 #include "history/history_file.hpp"
 #include "tests/end_to_end/e2e.hpp"
@@ -222,6 +224,22 @@ TEST(HistoryFileTest, TheAppendedLineIsFlushedToTheDisk) {
   for (auto call = append + 1; call != calls.end(); ++call) EXPECT_FALSE(call->starts_with("write(" + fd + ","));
 }
 
+// A run under strace, tracing its reads: its result and the bytes that
+// those of "corvane.dat" got.
+std::pair<run_result, long long> run_counting_history_reads(const temp_dir& dir) {
+  run_options options;
+  options.wrapper = {"strace", "-qq", "-f", "-y", "-e", "trace=read,pread64,readv,preadv", "-o", (dir / "trace").string()};
+  options.environment = {"ASAN_OPTIONS=detect_leaks=0"};  // the leak check cannot run under a tracer
+  const run_result run = run_corvane(dir.path(), long_run_input, options);
+  long long read_bytes = 0;
+  for (const std::string& call : lines_of(read_file(dir / "trace"))) {
+    if (call.find("corvane.dat>") == std::string::npos) continue;
+    const std::size_t equals = call.rfind("= ");
+    if (equals != std::string::npos) read_bytes += std::max(0LL, std::atoll(call.c_str() + equals + 2));
+  }
+  return {run, read_bytes};
+}
+
 // A long history is read at its start and its end alone: what a run reads
 // of it stays the same however long it grows, the name is the last line's,
 // and every byte stays.
@@ -246,19 +264,10 @@ TEST(HistoryFileTest, ALongHistoryIsReadAtItsEndAlone) {
     SCOPED_TRACE(r.label);
     temp_dir dir;
     write_file(dir / "corvane.dat", r.start);
-    run_options options;
-    options.wrapper = {"strace", "-qq", "-f", "-y", "-e", "trace=read,pread64,readv,preadv", "-o", (dir / "trace").string()};
-    options.environment = {"ASAN_OPTIONS=detect_leaks=0"};  // the leak check cannot run under a tracer
-    const run_result run = run_corvane(dir.path(), long_run_input, options);
+    const auto [run, read_bytes] = run_counting_history_reads(dir);
     ASSERT_EQ(run.status, 0) << run.err;
     const std::string value = expected_value(dir, run);
     EXPECT_EQ(last_line(run), "Benchmark value for " + r.name + " is " + value);
-    long long read_bytes = 0;
-    for (const std::string& call : lines_of(read_file(dir / "trace"))) {
-      if (call.find("corvane.dat>") == std::string::npos) continue;
-      const std::size_t equals = call.rfind("= ");
-      if (equals != std::string::npos) read_bytes += std::max(0LL, std::atoll(call.c_str() + equals + 2));
-    }
     EXPECT_GT(read_bytes, 0) << read_file(dir / "trace");
     EXPECT_LT(read_bytes, 200 * 1024) << "bytes read of a history of " << r.start.size();
     const std::string file = read_file(dir / "corvane.dat");
@@ -266,6 +275,34 @@ TEST(HistoryFileTest, ALongHistoryIsReadAtItsEndAlone) {
     EXPECT_EQ(file.substr(r.start.size()),
               r.name + std::string(50 - r.name.size(), ' ') + " " + value + r.line_end);
   }
+}
+
+// A history whose end is a hole of gigabytes (a sparse file, as a crash
+// may leave one) is read without the hole: the name is the last line's
+// before it, and the new line follows the hole, which stays.
+TEST(HistoryFileTest, AHoleAtTheEndIsNotRead) {
+  if (std::system("command -v strace >/dev/null 2>&1") != 0) GTEST_SKIP() << "needs strace(1) to see the reads";
+  constexpr std::uintmax_t hole_end = std::uintmax_t{4} << 30;
+  const std::string start = "Old PC\nDesk\n";
+  temp_dir dir;
+  write_file(dir / "corvane.dat", start);
+  fs::resize_file(dir / "corvane.dat", hole_end);
+  struct stat info {};
+  ASSERT_EQ(::stat((dir / "corvane.dat").c_str(), &info), 0);
+  if (static_cast<std::uintmax_t>(info.st_blocks) * 512 >= hole_end) GTEST_SKIP() << "no sparse files here";
+  const auto [run, read_bytes] = run_counting_history_reads(dir);
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string value = expected_value(dir, run);
+  EXPECT_EQ(last_line(run), "Benchmark value for Desk is " + value);
+  EXPECT_GT(read_bytes, 0) << read_file(dir / "trace");
+  EXPECT_LT(read_bytes, 1 << 20) << "bytes read of a history of " << hole_end;
+  const std::string line = "\nDesk" + std::string(46, ' ') + " " + value + "\n";
+  ASSERT_EQ(fs::file_size(dir / "corvane.dat"), hole_end + line.size());
+  std::ifstream file(dir / "corvane.dat", std::ios::binary);
+  std::string tail(line.size() + 1, '?');
+  file.seekg(static_cast<std::streamoff>(hole_end - 1));
+  file.read(tail.data(), static_cast<std::streamsize>(tail.size()));
+  EXPECT_EQ(tail, std::string(1, '\0') + line);
 }
 
 TEST(HistoryFileTest, AShortRunLeavesTheFileAlone) {
@@ -289,6 +326,27 @@ TEST(HistoryFileTest, AMissingFileCannotBeRead) {
   EXPECT_FALSE(fs::exists(dir / "corvane.dat"));
   EXPECT_EQ(lines_of(read_file(dir / "pi.out")).size(), 3u * 200 + 2);  // complete before the failure
   EXPECT_EQ(lines_of(read_file(dir / "pi.tst")).size(), 4u);
+}
+
+// The history is opened at the end: one made while the run computes takes
+// its value, as the early warning says it would.
+TEST(HistoryFileTest, AFileMadeWhileTheRunComputesIsRecorded) {
+  temp_dir dir;
+  run_result r;
+  std::thread run([&] { r = run_corvane(dir.path(), long_run_input, held_run(dir, {"FAULT_PAUSE_WRITE=pi.out"})); });
+  const bool held = wait_until_held(dir);
+  if (held) write_file(dir / "corvane.dat", "Desk\n");
+  release_run(dir);
+  run.join();
+  ASSERT_TRUE(held);
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_NE(r.history_warning.find("corvane.dat is missing, so this run's benchmark value will not be recorded unless "
+                                   "it is made before the run ends"),
+            std::string::npos)
+      << r.history_warning;
+  const auto lines = lines_of(read_file(dir / "corvane.dat"));
+  ASSERT_EQ(lines.size(), 2u);
+  expect_history_line(lines[1], "Desk" + std::string(46, ' '), expected_value(dir, r));
 }
 
 TEST(HistoryFileTest, AWriteProtectedFileShowsTheValueThenFails) {

@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -149,6 +151,28 @@ TEST(LocksTest, TheHistoryWaitsForALockOfEveryKind) {
     ::close(held);
     run.join();
     expect_name_added_under_the_lock(r, dir / "corvane.dat");
+  }
+}
+
+// Where the file system has no locks (an NFS mount without its lock
+// manager), the run goes on unlocked, says once why another run here would
+// not be seen, and records its value without waiting for the history.
+TEST(LocksTest, AFileSystemWithoutLocksRunsUnlockedAndSaysSo) {
+  const std::pair<const char*, std::string> failures[] = {
+      {"ENOLCK", std::strerror(ENOLCK)}, {"EOPNOTSUPP", std::strerror(EOPNOTSUPP)}, {"ENOSYS", std::strerror(ENOSYS)}};
+  for (const auto& [code, reason] : failures) {
+    SCOPED_TRACE(code);
+    temp_dir dir;
+    write_file(dir / "corvane.dat", "Desk\n");
+    run_options options;
+    options.preload = CORVANE_FAULT_SHIM;
+    options.environment = {std::string("FAULT_NO_LOCKS=") + code};
+    const run_result r = run_corvane(dir.path(), long_run_input, options);
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_EQ(r.err, "corvane: pi.tst cannot be locked here (" + reason +
+                         "), so a second run in this directory would not be seen\n");
+    EXPECT_EQ(lines_of(read_file(dir / "corvane.dat")).size(), 2u);
+    EXPECT_EQ(lines_of(read_file(dir / "pi.tst")).size(), 4u);
   }
 }
 

@@ -430,8 +430,8 @@ TEST(ReportEndToEndTest, ARunWithoutHistoryIsToldBeforeItComputes) {
   const run_result r = run_corvane(dir.path(), "8\n");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.history_warning,
-            "corvane: corvane.dat is missing, so this run's benchmark value will not be recorded; start it with: "
-            "corvane --environment > corvane.dat\n");
+            "corvane: corvane.dat is missing, so this run's benchmark value will not be recorded unless it is made "
+            "before the run ends; start it with: corvane --environment > corvane.dat\n");
   EXPECT_LT(r.out.find("has been accepted."), r.out.find("Calculating arctg(1/5).")) << "told before the computation";
   write_file(dir / "corvane.dat", "Desk\n");
   EXPECT_EQ(run_corvane(dir.path(), "8\n").history_warning, "");

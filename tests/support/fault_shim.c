@@ -20,6 +20,9 @@
  *                      a moment of the run that a test can look at; with
  *                      FAULT_PAUSE_AFTER=N the pause comes right after the
  *                      Nth write() to NAME instead
+ *   FAULT_NO_LOCKS=ERRNO  every flock() and every fcntl() record lock fails
+ *                      with ERRNO (ENOLCK, EOPNOTSUPP or ENOSYS), as on a
+ *                      file system without locks: any file, not one name
  */
 #define _GNU_SOURCE
 #include <dlfcn.h>
@@ -32,6 +35,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <time.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 /* Whether the last component of path is the file named in variable. */
@@ -162,4 +166,55 @@ int fsync(int fd) {
     return -1;
   }
   return real_fsync(fd);
+}
+
+/* The errno of FAULT_NO_LOCKS, or 0 when locks work. */
+static int no_locks(void) {
+  const char* name = getenv("FAULT_NO_LOCKS");
+  if (!name) return 0;
+  if (strcmp(name, "EOPNOTSUPP") == 0) return EOPNOTSUPP;
+  if (strcmp(name, "ENOSYS") == 0) return ENOSYS;
+  return ENOLCK;
+}
+
+int flock(int fd, int operation) {
+  static int (*real_flock)(int, int);
+  if (!real_flock) real_flock = (int (*)(int, int))dlsym(RTLD_NEXT, "flock");
+  const int refused = no_locks();
+  if (refused && !(operation & LOCK_UN)) {
+    errno = refused;
+    return -1;
+  }
+  return real_flock(fd, operation);
+}
+
+static int fcntl_with(const char* symbol, int fd, int command, void* argument) {
+  int (*real_fcntl)(int, int, ...) = (int (*)(int, int, ...))dlsym(RTLD_NEXT, symbol);
+  const int locking = command == F_SETLK || command == F_SETLKW || command == F_GETLK
+#if defined(F_OFD_SETLK)
+                      || command == F_OFD_SETLK || command == F_OFD_SETLKW || command == F_OFD_GETLK
+#endif
+      ;
+  const int refused = no_locks();
+  if (locking && refused) {
+    errno = refused;
+    return -1;
+  }
+  return real_fcntl(fd, command, argument);
+}
+
+int fcntl(int fd, int command, ...) {
+  va_list args;
+  va_start(args, command);
+  void* argument = va_arg(args, void*);
+  va_end(args);
+  return fcntl_with("fcntl", fd, command, argument);
+}
+
+int fcntl64(int fd, int command, ...) {
+  va_list args;
+  va_start(args, command);
+  void* argument = va_arg(args, void*);
+  va_end(args);
+  return fcntl_with("fcntl64", fd, command, argument);
 }
