@@ -56,10 +56,10 @@ export class HistoryView {
   }
 
   // Adds a run's line; says why when it could not.
-  async append(form, seconds, hold) {
+  async append(form, seconds) {
     if (!this.kept) return;
     try {
-      await this.helper.call('appendHistory', form.name, form.digits, form.copies, seconds, hold);
+      await this.helper.call('appendHistory', form.name, form.digits, form.copies, seconds);
     } catch (error) {
       show('history-message', error.message);
     }

@@ -9,7 +9,7 @@ import { $, show } from './dom.js';
 import { focusAfterRun, notePress } from './focus.js';
 import { RunForm } from './form.js';
 import { HistoryView } from './history_view.js';
-import { hooks, readHooks } from './hooks.js';
+import './hooks.js';
 import { ReportView } from './report_view.js';
 import { Runner } from './run.js';
 import { WorkerClient } from './worker_client.js';
@@ -52,7 +52,6 @@ function startOnSubmit(form, runner) {
 
 async function open(helper) {
   const facts = await helper.call('pageFacts');
-  readHooks(facts);
   const history = new HistoryView(helper);
   const report = new ReportView(helper, history);
   const form = new RunForm(helper, facts);
@@ -62,7 +61,7 @@ async function open(helper) {
   await form.check();
   for (const id of ['digits', 'copies', 'environment']) $(id).addEventListener('input', () => form.check());
   offerCopy();
-  startOnSubmit(form, new Runner({ helper, facts, hooks, history, report }));
+  startOnSubmit(form, new Runner({ helper, facts, history, report }));
   $('start').disabled = false;
 }
 

@@ -13,6 +13,7 @@
 #include "engine/machin.hpp"
 #include "engine/words.hpp"
 #include "history/appended_line.hpp"
+#include "history/history_file.hpp"
 #include "history/history_name.hpp"
 #include "history/line_layout.hpp"
 #include "history/value_texts.hpp"
@@ -71,6 +72,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* corvane_page_facts() {
   for (const series_scene& scene : series_scenes)
     denominators += (denominators.size() > 1 ? "," : "") + std::to_string(scene.arctan.denominator);
   return web::reply()
+      .text("historyName", history_file_name)
       .number("statusInterval", static_cast<double>(status_line_interval.count()))
       .number("nameWidth", static_cast<double>(name_width))
       .number("copiesLimit", page_copies_limit)
