@@ -240,6 +240,7 @@ test(cases, 'after one visit the page loads and computes offline', async () => {
   const offline = await fetch(site.url).then(() => false, () => true);
   check(offline, 'the site still answers once closed');
   await openPage(site.url);
+  equal(await session.run(() => navigator.serviceWorker.controller !== null), true, 'a page the service worker serves');
   await runOnPage({ digits: 1000 });
   check(Buffer.compare(await downloaded('#pi-out'), native.resultFile(1000)) === 0, 'pi.out offline');
 });
