@@ -111,7 +111,7 @@ async function findHistoryWay() {
   const prototype = FileSystemFileHandle.prototype;
   // A storage that fails here fails again at the first read, which says why.
   const handles = typeof prototype.createSyncAccessHandle === 'function' &&
-    await navigator.storage.getDirectory().then(accessHandlesWork, () => true);
+    await navigator.storage.getDirectory().then(accessHandlesWork).catch(() => true);
   if (handles) return { way: accessHandleWay };
   if (typeof prototype.createWritable === 'function') return { way: writableWay };
   return { reason: 'this browser cannot write a page\'s private file from a Worker' };

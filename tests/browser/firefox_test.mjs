@@ -186,16 +186,17 @@ test('where access handles are refused, the history is kept through a writable s
   } else {
     equal(history, '', 'the history after a run under a second');
   }
-  await page.reload();
-  await page.waitForFunction(() => !document.getElementById('start').disabled, { timeout: 60000 });
-  equal(await text(page, 'history-message'), '', 'the history\'s message after a reload');
-  equal(await storedHistory(page), history, 'the history after a reload');
+  // The history is the page's one file.
   const names = await page.evaluate(async () => {
     const names = [];
     for await (const name of (await navigator.storage.getDirectory()).keys()) names.push(name);
     return names;
   });
   equal(JSON.stringify(names), '["corvane.dat"]', 'the private files');
+  await page.reload();
+  await page.waitForFunction(() => !document.getElementById('start').disabled, { timeout: 60000 });
+  equal(await text(page, 'history-message'), '', 'the history\'s message after a reload');
+  equal(await storedHistory(page), history, 'the history after a reload');
   await page.closeAll();
 });
 
