@@ -1,9 +1,10 @@
 // Debian's WebKitGTK driven over plain W3C WebDriver: WebKitWebDriver
-// (webkit2gtk-driver) starting WebKitGTK's MiniBrowser under an Xvfb of
-// its own, and a small client of the driver's HTTP interface over fetch.
+// (webkit2gtk-driver) starting WebKitGTK's MiniBrowser, or webkit_browser.py,
+// under an Xvfb of its own, and a small client of the driver's HTTP
+// interface over fetch.
 // Every process started here is killed when this one ends, even by a
 // signal no handler sees (a test's timeout).
-import { spawn } from 'node:child_process';
+import { spawn, spawnSync } from 'node:child_process';
 import { existsSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { fileURLToPath } from 'node:url';
@@ -44,9 +45,9 @@ const freePort = () => new Promise((resolve, reject) => {
   });
 });
 
-// Resolves to { launch(profile) } for a session of MiniBrowser, or with a
-// profile folder, of webkit_browser.py keeping its files there; or to
-// { missing } saying what is not there.  MiniBrowser is MINIBROWSER, or
+// { launch(profile) } for a session of MiniBrowser, or with a profile
+// folder, of webkit_browser.py keeping its files there; or { missing }
+// saying what is not there.  MiniBrowser is MINIBROWSER, or
 // WebKitGTK's own.
 export function webkitLauncher() {
   const driver = findBrowser('WEBKIT_DRIVER', ['WebKitWebDriver']);
@@ -55,6 +56,10 @@ export function webkitLauncher() {
   if (!miniBrowser) return { missing: 'no MiniBrowser found (install Debian\'s libwebkit2gtk-4.1-0)' };
   if (!findBrowser('XVFB', ['Xvfb']) || !findBrowser('SETPRIV', ['setpriv']))
     return { missing: 'no Xvfb or setpriv found (install Debian\'s xvfb and util-linux)' };
+  const bindings = spawnSync('timeout', ['60', '/usr/bin/python3', '-c',
+    'import gi; gi.require_version("Gtk", "3.0"); gi.require_version("WebKit2", "4.1")']);
+  if (bindings.status !== 0)
+    return { missing: 'no WebKitGTK for Python found (install Debian\'s python3-gi and gir1.2-webkit2-4.1)' };
   return { launch: (profile) => launch(driver, profile ? ownBrowser : miniBrowser, profile) };
 }
 
