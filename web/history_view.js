@@ -56,10 +56,10 @@ export class HistoryView {
   }
 
   // Adds the line of a run's recorded value; says why when it could not.
-  async append(form, value, hold) {
+  async append(form, value) {
     if (!this.kept) return;
     try {
-      await this.helper.call('appendHistory', form.name, form.copies, value, hold);
+      await this.helper.call('appendHistory', form.name, form.copies, value);
     } catch (error) {
       show('history-message', error.message);
     }

@@ -9,7 +9,7 @@ import { $, show } from './dom.js';
 import { focusAfterRun, notePress } from './focus.js';
 import { RunForm } from './form.js';
 import { HistoryView } from './history_view.js';
-import { hooks, readHooks } from './hooks.js';
+import './hooks.js';
 import { ReportView } from './report_view.js';
 import { Runner } from './run.js';
 import { ShareView } from './share_view.js';
@@ -53,7 +53,6 @@ function startOnSubmit(form, runner) {
 
 async function open(helper) {
   const facts = await helper.call('pageFacts');
-  readHooks(facts);
   const history = new HistoryView(helper);
   const report = new ReportView(helper, history);
   const share = new ShareView(helper, report, history);
@@ -65,7 +64,7 @@ async function open(helper) {
   await share.open();
   for (const id of ['digits', 'copies', 'environment']) $(id).addEventListener('input', () => form.check());
   offerCopy();
-  startOnSubmit(form, new Runner({ helper, facts, hooks, history, report }));
+  startOnSubmit(form, new Runner({ helper, facts, history, report }));
   $('start').disabled = false;
 }
 

@@ -8,6 +8,7 @@
 #include "rules/copy_rules.hpp"
 #include "rules/run_script.hpp"
 #include "rules/status_line.hpp"
+#include "text/file_names.hpp"
 #include "web/compared_values.hpp"
 #include "web/reply.hpp"
 
@@ -33,6 +34,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* corvane_page_facts() {
   for (const series_scene& scene : series_scenes)
     denominators += (denominators.size() > 1 ? "," : "") + std::to_string(scene.arctan.denominator);
   return web::reply()
+      .text("historyName", history_file_name)
       .number("statusInterval", static_cast<double>(status_line_interval.count()))
       .number("nameWidth", static_cast<double>(name_width))
       .number("copiesLimit", page_copies_limit)

@@ -56,7 +56,7 @@ function begin() {
 }
 
 export class Runner {
-  // `page`: {helper, facts, hooks, history, report}.
+  // `page`: {helper, facts, history, report}.
   constructor(page) {
     this.page = page;
     this.active = null;  // the copies of the run under way
@@ -113,7 +113,7 @@ export class Runner {
   async compute(form, copies) {
     const onProgress = this.progressOf(form, copies);
     for (let k = 0; k < form.copies; ++k) copies.push(new WorkerClient(onProgress(k)));
-    const job = { digits: form.digits, workingWords: form.workingWords, hooks: this.page.hooks };
+    const job = { digits: form.digits, workingWords: form.workingWords };
     await Promise.all(copies.map((worker, k) => worker.prepare({ ...job, copy: k + 1 })));
     show('progress-text', form.copies === 1 ? 'Calculating.' : `${form.copies} copies calculating at once.`);
     const visible = visibilityWatch();
@@ -128,7 +128,7 @@ export class Runner {
   }
 
   async finish(form, results, seconds, visibleShare) {
-    const { helper, history, hooks, report } = this.page;
+    const { helper, history, report } = this.page;
     const outcome = await helper.call('closing', results.map((r) => r.words), form.workingWords, form.digits,
       seconds, visibleShare, form.name, results[0].resultFile);
     pointAt($('pi-out'), 'href', outcome.resultFile, 'text/plain');
@@ -136,7 +136,7 @@ export class Runner {
     showDigits(outcome.resultFile);
     showOutcome(outcome);
     if (!outcome.historyDue) return;
-    await history.append(form, outcome.value, hooks.hold);
+    await history.append(form, outcome.value);
     report.followRun();
   }
 }

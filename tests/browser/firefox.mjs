@@ -3,7 +3,7 @@
 // as a script reaches them there: what the Firefox test and the benchmark
 // beside the native program share.
 import { fileURLToPath } from 'node:url';
-import { findBrowser } from './support.mjs';
+import { findBrowser, linkBytes } from './support.mjs';
 
 // Resolves to { launch(extraPrefsFirefox, options) } for a headless Firefox
 // that dies with this process, or { missing } saying what is not there.
@@ -32,26 +32,7 @@ export async function fill(page, selector, value) {
   }, value);
 }
 
-// The bytes a link downloads.  A link whose file is made at the click (the
-// history's, as the storage holds it then) hands it to another link that
-// the page clicks in turn: that click is kept from saving a file, and the
-// blob it points at is read.
+// The bytes a link downloads (see linkBytes).
 export async function downloaded(page, selector) {
-  const bytes = await page.$eval(selector, async (link) => {
-    const href = link.href.startsWith('blob:') ? link.href : await new Promise((resolve) => {
-      const made = (event) => {
-        if (event.target === link || !event.target.matches('a[download]')) return;
-        event.preventDefault();
-        document.removeEventListener('click', made, true);
-        resolve(event.target.href);
-      };
-      document.addEventListener('click', made, true);
-      link.click();
-    });
-    const buffer = new Uint8Array(await (await fetch(href)).arrayBuffer());
-    let binary = '';
-    for (const byte of buffer) binary += String.fromCharCode(byte);
-    return btoa(binary);
-  });
-  return Buffer.from(bytes, 'base64');
+  return Buffer.from(await page.$eval(selector, linkBytes), 'base64');
 }

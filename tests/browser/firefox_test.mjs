@@ -3,9 +3,11 @@
 // native program as the oracle.  Downloads are read from the links' blobs,
 // which is what a click would save.
 //
-//   node firefox_test.mjs PAGE_FOLDER HOST_PROGRAM ARTIFACT_FOLDER
+//   node firefox_test.mjs PAGE_FOLDER HOST_PROGRAM ARTIFACT_FOLDER TEST_PAGE_FOLDER
 //
-// PAGE_FOLDER is the page users get: these cases need no test hooks.
+// PAGE_FOLDER is the page users get: the cases need no test hooks, but
+// for the history kept where access handles are refused, which loads the
+// page's test build, TEST_PAGE_FOLDER.
 // The browser is FIREFOX, or firefox-esr or firefox in /usr/bin or on PATH.
 import { mkdirSync, readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
@@ -18,25 +20,25 @@ import {
   workFolder,
 } from './support.mjs';
 
-const [folder, hostProgram, artifacts] = process.argv.slice(2).map((a) => a && resolve(a));
-if (!artifacts) {
-  console.error('usage: node firefox_test.mjs PAGE_FOLDER HOST_PROGRAM ARTIFACT_FOLDER');
+const [folder, hostProgram, artifacts, testFolder] = process.argv.slice(2).map((a) => a && resolve(a));
+if (!testFolder) {
+  console.error('usage: node firefox_test.mjs PAGE_FOLDER HOST_PROGRAM ARTIFACT_FOLDER TEST_PAGE_FOLDER');
   process.exit(2);
 }
 const work = workFolder('corvane-firefox-');
 const native = nativeProgram(hostProgram, work);
 
-let browser, server;
+let browser, server, testServer;
 const pageErrors = [];
 
 // A page in a browser context of its own (its own private files), ready to start.
-async function openPage(context) {
+async function openPage(context, url = server.url) {
   const own = !context;
   context = context || await browser.createBrowserContext();
   const page = await context.newPage();
   page.setDefaultTimeout(120000);
   page.on('pageerror', (error) => pageErrors.push(error.message));
-  await page.goto(server.url);
+  await page.goto(url);
   await page.waitForFunction(() => !document.getElementById('start').disabled ||
     !document.getElementById('unsupported').hidden, { timeout: 60000 });
   if (own) page.closeAll = () => context.close();
@@ -190,6 +192,33 @@ test('a private window keeps no history: the page says so once, offers none, and
   }
 });
 
+test('where access handles are refused, the history is kept through a writable stream', async () => {
+  const page = await openPage(null, testServer.url + '?test-sync-handles=refused');
+  equal(await page.$eval('#history-none', (notice) => notice.hidden), true, 'the notice of no history');
+  await runOnPage(page, { digits: 16000, name: 'Refused handles' });
+  equal(await text(page, 'history-message'), '', 'the history\'s message');
+  const history = await storedHistory(page);
+  if (await seconds(page) >= 1) {
+    const lines = history.split('\n');
+    equal(lines.length, 3, `lines of the history ${JSON.stringify(lines)}`);
+    check(lines[1].startsWith('Refused handles'.padEnd(50) + ' '), `result line ${lines[1]}`);
+  } else {
+    equal(history, '', 'the history after a run under a second');
+  }
+  // The history is the page's one file.
+  const names = await page.evaluate(async () => {
+    const names = [];
+    for await (const name of (await navigator.storage.getDirectory()).keys()) names.push(name);
+    return names;
+  });
+  equal(JSON.stringify(names), '["corvane.dat"]', 'the private files');
+  await page.reload();
+  await page.waitForFunction(() => !document.getElementById('start').disabled, { timeout: 60000 });
+  equal(await text(page, 'history-message'), '', 'the history\'s message after a reload');
+  equal(await storedHistory(page), history, 'the history after a reload');
+  await page.closeAll();
+});
+
 test('comparing histories shows and downloads the native report, and fits a phone', async () => {
   const fixture = comparisonFixture(native, work);
   const page = await openPage();
@@ -301,8 +330,10 @@ if (missing) {
 }
 mkdirSync(artifacts, { recursive: true });
 server = await serve(folder);
+testServer = await serve(testFolder);
 browser = await launch();
 const status = await runCases(cases, pageErrors);
 await browser.close();
 server.close();
+testServer.close();
 process.exit(status);

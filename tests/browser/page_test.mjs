@@ -163,21 +163,42 @@ test('a run of 16000 digits appends its history line, and corvane.dat downloads 
   await page.context().close();
 });
 
-test('two tabs that finish at once each add their line', async () => {
-  const context = await browser.newContext({ serviceWorkers: 'block' });
-  const tabs = [];
-  for (let k = 0; k < 2; ++k) {
-    const tab = await context.newPage();
-    await tab.goto(server.url + '?test-hold-history=1500');
-    await tab.waitForFunction(() => !document.getElementById('start').disabled);
-    tabs.push(tab);
+// The ways to the history's file that the test build can force: the access
+// handle of a private file, or a writable stream where access handles are
+// missing or refused.
+const historyWays = [['an access handle', ''], ['no access handle', '&test-sync-handles=missing'],
+  ['refused access handles', '&test-sync-handles=refused']];
+
+test('two tabs that finish at once each add their line, in each way to the history', async () => {
+  for (const [way, query] of historyWays) {
+    const context = await browser.newContext({ serviceWorkers: 'block' });
+    const tabs = [];
+    for (let k = 0; k < 2; ++k) {
+      const tab = await context.newPage();
+      tab.on('pageerror', (error) => pageErrors.push(error.message));
+      await tab.goto(server.url + '?test-hold-history=1500' + query);
+      await tab.waitForFunction(() => !document.getElementById('start').disabled);
+      equal(await visible(tab, '#history-none'), false, `the notice with ${way}`);
+      tabs.push(tab);
+    }
+    await Promise.all(tabs.map((tab) => runOnPage(tab, { digits: 16000, name: 'Two tabs' })));
+    for (const tab of tabs) equal(await text(tab, 'history-message'), '', `the history's message with ${way}`);
+    const lines = (await storedHistory(tabs[0])).split('\n');
+    equal(lines.length, 4, `lines of the history with ${way} ${JSON.stringify(lines)}`);
+    equal(lines[0], 'Two tabs', `name line with ${way}`);
+    for (const line of lines.slice(1, 3)) check(line.startsWith('Two tabs'.padEnd(50) + ' '), `result line ${line}`);
+    // The history is the page's one file, and a reload reads it.
+    const names = await tabs[0].evaluate(async () => {
+      const names = [];
+      for await (const name of (await navigator.storage.getDirectory()).keys()) names.push(name);
+      return names;
+    });
+    equal(JSON.stringify(names), '["corvane.dat"]', `the private files with ${way}`);
+    await tabs[1].reload();
+    await tabs[1].waitForFunction(() => !document.getElementById('start').disabled);
+    check((await text(tabs[1], 'history-text')).includes('Two tabs'), `the history's view after a reload with ${way}`);
+    await context.close();
   }
-  await Promise.all(tabs.map((tab) => runOnPage(tab, { digits: 16000, name: 'Two tabs' })));
-  const lines = (await storedHistory(tabs[0])).split('\n');
-  equal(lines.length, 4, `lines of the history ${JSON.stringify(lines)}`);
-  equal(lines[0], 'Two tabs', 'name line');
-  for (const line of lines.slice(1, 3)) check(line.startsWith('Two tabs'.padEnd(50) + ' '), `result line ${line}`);
-  await context.close();
 });
 
 test('copies agree and record a rate line; a word changed in one copy fails the run', async () => {
@@ -689,6 +710,9 @@ test('a browser without WebAssembly, a Worker that dies, a full storage and a hi
     ['a short write', 'const write = FileSystemSyncAccessHandle.prototype.write; ' +
       'FileSystemSyncAccessHandle.prototype.write = function (bytes, options) { ' +
       'return write.call(this, bytes.subarray(0, 7), options); };'],
+    ['a writable stream that cannot commit', 'delete FileSystemFileHandle.prototype.createSyncAccessHandle; ' +
+      'FileSystemWritableFileStream.prototype.close = () => ' +
+      'Promise.reject(new DOMException("The quota has been exceeded.", "QuotaExceededError"));'],
   ];
   for (const [how, script] of fullStorages) {
     const full = await openPage('', { route: prepended(script) });
@@ -760,8 +784,8 @@ test('a browser that keeps no history for the page says so once, offers none, an
     ['an insecure origin', { base: server.url.replace('127.0.0.1', 'corvane.test') }, 'not served securely'],
     ['no Web Locks', { route: prepended('Object.defineProperty(WorkerNavigator.prototype, "locks", { get: () => undefined });') },
       'no Web Locks'],
-    ['no access handle', { route: prepended('delete FileSystemFileHandle.prototype.createSyncAccessHandle;') },
-      'cannot write'],
+    ['neither an access handle nor a writable stream', { route: prepended('delete FileSystemFileHandle.prototype' +
+      '.createSyncAccessHandle; delete FileSystemFileHandle.prototype.createWritable;') }, 'cannot write'],
     ['site data blocked', { newContext: siteDataBlocked }, 'gives this page no storage'],
   ];
   for (const [how, options, reason] of places) {

@@ -98,6 +98,29 @@ export function tableCells(selector) {
   return [...document.querySelectorAll(`${selector} tr`)].map((tr) => [...tr.children].map((cell) => cell.textContent));
 }
 
+// ---- Downloads
+
+// Run in the page: the bytes, in base64, that the link `link` downloads.  A
+// link whose file is made at the click (the history's, as the storage holds
+// it then) hands it to another link that the page clicks in turn: that
+// click is kept from saving a file, and the blob it points at is read.
+export async function linkBytes(link) {
+  const href = link.href.startsWith('blob:') ? link.href : await new Promise((resolve) => {
+    const made = (event) => {
+      if (event.target === link || !event.target.matches('a[download]')) return;
+      event.preventDefault();
+      document.removeEventListener('click', made, true);
+      resolve(event.target.href);
+    };
+    document.addEventListener('click', made, true);
+    link.click();
+  });
+  const buffer = new Uint8Array(await (await fetch(href)).arrayBuffer());
+  let binary = '';
+  for (const byte of buffer) binary += String.fromCharCode(byte);
+  return btoa(binary);
+}
+
 // ---- Checks
 
 export function check(condition, message) {
