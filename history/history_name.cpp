@@ -1,11 +1,10 @@
 #include "history/history_name.hpp"
 
 #include "history/rate_marker.hpp"
+#include "text/utf8.hpp"
 
 namespace corvane {
 namespace {
-
-bool continuation_byte(char16_t u) { return (u & 0xC0) == 0x80; }
 
 // The first `width` units of a name, or fewer where the cut would split a
 // UTF-8 character or a surrogate pair, blank-padded to 50.
@@ -15,7 +14,7 @@ std::u16string cut_name(std::u16string units, std::size_t width, history_encodin
     if (is_utf16(encoding)) {
       if (cut > 0 && high_surrogate(units[cut - 1]) && low_surrogate(units[cut])) --cut;
     } else {
-      while (cut > 0 && cut + 3 > width && continuation_byte(units[cut])) --cut;
+      cut = utf8_cut(encoded(units, encoding), width);
     }
     units.resize(cut);
   }

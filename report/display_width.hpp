@@ -12,8 +12,8 @@ namespace corvane {
 // The columns of one code point.
 int code_point_columns(char32_t c);
 
-// The columns of UTF-8 text; a byte that starts no sequence counts as the
-// one column of the U+FFFD that stands for it.
+// The columns of UTF-8 text; a byte that starts no well-formed sequence
+// counts as the one column of the U+FFFD that stands for it.
 std::size_t display_width(std::string_view text);
 
 // The longest start of UTF-8 text that takes at most `columns`, cut between

@@ -6,6 +6,7 @@
 #include "history/line_layout.hpp"
 #include "system/build_info.hpp"
 #include "text/terminal_text.hpp"
+#include "text/utf8.hpp"
 
 namespace corvane {
 namespace {
@@ -56,13 +57,6 @@ std::string clean_processor(std::string_view model) {
   return joined(words);
 }
 
-// The longest start of a UTF-8 text that fits into `bytes`, cut between characters.
-std::string cut_at_character(std::string_view text, std::size_t bytes) {
-  if (text.size() <= bytes) return std::string(text);
-  while (bytes > 0 && (static_cast<unsigned char>(text[bytes]) & 0xC0) == 0x80) --bytes;
-  return std::string(text.substr(0, bytes));
-}
-
 }  // namespace
 
 std::string environment_name(const system::environment_facts& raw_facts, std::string_view raw_compiler) {
@@ -98,7 +92,10 @@ std::string environment_name(const system::environment_facts& raw_facts, std::st
     if (name.size() + 1 + word.size() > longest) break;
     name += " " + word;
   }
-  if (name.size() == short_compiler.size() + 2) name = cut_at_character(name + " " + processor, longest);
+  if (name.size() == short_compiler.size() + 2) {
+    const std::string whole = name + " " + processor;
+    name = whole.substr(0, utf8_cut(whole, longest));
+  }
   return name;
 }
 
