@@ -124,16 +124,26 @@ export class Session {
 
   go(url) { return this.command('POST', `${this.path}/url`, { url }); }
 
+  // Clicks the element `selector` finds as a user's press would: the
+  // browser's own input, so the page sees a user's activation.
+  async click(selector) {
+    const found = await this.command('POST', `${this.path}/element`, { using: 'css selector', value: selector });
+    const element = found['element-6066-11e4-a52e-4f735466cecf'];
+    await this.command('POST', `${this.path}/element/${element}/click`, {});
+  }
+
   // The value of `script`, a function's source, called with `args` in the
-  // current window; a promise it returns is awaited.
+  // current window; a promise it returns is awaited.  A failure is told by
+  // its message and its stack (WebKit's may be a bare "@"), in a field of
+  // its own: a value's "error" would be taken for the driver's.
   run(script, ...args) {
     return this.command('POST', `${this.path}/execute/async`, {
       script: `const done = arguments[arguments.length - 1];
         Promise.resolve((${script})(...Array.prototype.slice.call(arguments, 0, -1)))
-          .then((value) => done({ value }), (error) => done({ error: String(error && error.stack || error) }));`,
+          .then((value) => done({ value }), (error) => done({ failed: String(error) + ' ' + (error && error.stack) }));`,
       args,
     }).then((answer) => {
-      if (answer && answer.error) throw new Error(`a script in the page failed: ${answer.error}`);
+      if (answer && answer.failed) throw new Error(`a script in the page failed: ${answer.failed}`);
       return answer && answer.value;
     });
   }

@@ -12,7 +12,8 @@ import { mkdtempSync, readFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { serve } from './serve.mjs';
 import {
-  check, checkTable, comparisonFixture, equal, linkBytes, nativeProgram, piOf, runCases, workFolder,
+  check, checkTable, comparisonFixture, equal, linkBytes, nativeProgram, piOf, runCases, shareFixture, tableCells,
+  workFolder,
 } from './support.mjs';
 import { webkitLauncher } from './webkit.mjs';
 
@@ -39,6 +40,33 @@ async function openPage(url = server.url) {
 }
 
 const text = (id) => session.run((id) => document.getElementById(id).textContent, id);
+
+// Waits until `condition`, run in the page with `args`, holds.
+const until = (condition, what, ...args) => session.run(`async (...args) => {
+  const until = Date.now() + 60000;
+  while (!(${condition})(...args)) {
+    if (Date.now() > until) throw new Error(${JSON.stringify(`never ${what}`)});
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+}`, ...args);
+
+// The page's address without its fragment.
+const pageAddress = () => session.run(() => location.href.split('#')[0]);
+
+// Chooses the fixture's histories for the comparison, as the file picker
+// would, and waits until it is shown.
+async function compare(fixture) {
+  const files = fixture.paths.map((path) => [path.replace(/.*\//, ''), readFileSync(path).toString('base64')]);
+  await session.run((files) => {
+    const chosen = new DataTransfer();
+    for (const [name, base64] of files)
+      chosen.items.add(new File([Uint8Array.from(atob(base64), (c) => c.charCodeAt(0))], name, { type: 'text/plain' }));
+    const input = document.getElementById('histories');
+    input.files = chosen.files;
+    input.dispatchEvent(new Event('change', { bubbles: true }));
+  }, files);
+  await until(() => document.body.dataset.report === 'done', 'the comparison ended');
+}
 
 // Fills the form and starts a run, as typing and a press would.
 const startRun = ({ digits, copies = 1, name = 'WebKit test' }) => session.run((values) => {
@@ -115,25 +143,38 @@ test(miniBrowserCases, 'two copies agree on the native pi.out', async () => {
 test(miniBrowserCases, 'comparing histories shows and downloads the native report', async () => {
   const fixture = comparisonFixture(native, work);
   await openPage();
-  const files = fixture.paths.map((path) => [path.replace(/.*\//, ''), readFileSync(path).toString('base64')]);
-  await session.run(async (files) => {
-    const chosen = new DataTransfer();
-    for (const [name, base64] of files)
-      chosen.items.add(new File([Uint8Array.from(atob(base64), (c) => c.charCodeAt(0))], name, { type: 'text/plain' }));
-    const input = document.getElementById('histories');
-    input.files = chosen.files;
-    input.dispatchEvent(new Event('change', { bubbles: true }));
-    const until = Date.now() + 60000;
-    while (document.body.dataset.report !== 'done') {
-      if (Date.now() > until) throw new Error('the comparison never ended');
-      await new Promise((resolve) => setTimeout(resolve, 100));
-    }
-  }, files);
-  checkTable(await session.run(() => [...document.querySelectorAll('#report-table tr')]
-    .map((tr) => [...tr.children].map((cell) => cell.textContent))), fixture);
+  await compare(fixture);
+  checkTable(await session.run(tableCells, '#report-table'), fixture);
   equal(await text('report-text'), fixture.table, 'the console form against corvane --report');
   check(Buffer.compare(await downloaded('#report-csv-download'), fixture.csv) === 0,
     'the CSV download against corvane --report --csv');
+});
+
+test(miniBrowserCases, 'link: Copy link and a share sheet each give the native link of the comparison', async () => {
+  const fixture = comparisonFixture(native, work);
+  await openPage();
+  const { link } = shareFixture(native, fixture, await pageAddress());
+  equal(await text('share-comparison'), 'Copy link', 'the control without a share sheet');
+  await compare(fixture);
+  // Without a clipboard the link is left selected for the browser's Copy.
+  await session.click('#share-comparison');
+  await until(() => /copied|selected/.test(document.getElementById('share-comparison-said').textContent),
+    'Copy link said what became of the link');
+  const field = await session.run(() => {
+    const field = document.getElementById('share-comparison-link');
+    return { value: field.value, shown: !field.hidden, selected: field.value.slice(field.selectionStart, field.selectionEnd) };
+  });
+  equal(field.value, link, 'the link of the comparison against corvane --report --link');
+  check(field.shown, 'the link\'s field is hidden');
+  if (/selected/.test(await text('share-comparison-said'))) equal(field.selected, link, 'the selected text');
+  // A share sheet as a phone has it, which keeps what it was given.
+  await session.run(() => {
+    navigator.share = async (data) => { globalThis.sharedData = data; };
+  });
+  await session.click('#share-comparison');
+  await until(() => globalThis.sharedData, 'the share sheet was given a link');
+  equal(await session.run(() => globalThis.sharedData.url), link, 'the shared link against corvane --report --link');
+  check(/was shared\./.test(await text('share-comparison-said')), `after sharing: ${await text('share-comparison-said')}`);
 });
 
 // ---- The cases in a WebKitGTK that keeps its files on disk
@@ -243,6 +284,42 @@ test(cases, 'after one visit the page loads and computes offline', async () => {
   equal(await session.run(() => navigator.serviceWorker.controller !== null), true, 'a page the service worker serves');
   await runOnPage({ digits: 1000 });
   check(Buffer.compare(await downloaded('#pi-out'), native.resultFile(1000)) === 0, 'pi.out offline');
+});
+
+test(cases, 'link: a native link shows the rows of corvane --report --csv beside this browser\'s history, ' +
+  'which it leaves alone; each damage is told, and Start still works', async () => {
+  const fixture = comparisonFixture(native, work);
+  await openPage();
+  const own = 'This tab\n' + 'This tab'.padEnd(50) + ' ' + '12345.67'.padStart(11) + '    \n';
+  await session.run(async (own) => {
+    const root = await navigator.storage.getDirectory();
+    const writable = await (await root.getFileHandle('corvane.dat', { create: true })).createWritable();
+    await writable.write(own);
+    await writable.close();
+  }, own);
+  const { link, damaged } = shareFixture(native, fixture, await pageAddress());
+  await openPage(link);
+  await until(() => document.body.dataset.shared === 'shown' && document.body.dataset.report === 'done',
+    'the link\'s rows and this browser\'s history were shown');
+  checkTable(await session.run(tableCells, '#shared-table'), fixture);
+  equal(JSON.stringify((await session.run(tableCells, '#report-table')).slice(1).map((row) => row[0])),
+    JSON.stringify(['This tab']), 'this browser\'s history beside the shared rows');
+  equal(await storedHistory(), own, 'this browser\'s history after opening a link');
+  for (const [bad, words] of damaged) {
+    await session.run(() => delete document.body.dataset.shared);
+    await session.go(bad);  // a new fragment: the page reads it again, as a user's pasted link
+    await until(() => document.body.dataset.shared === 'damaged' && !document.getElementById('start').disabled,
+      `a link ${words} was told`);
+    const said = await text('shared-message');
+    check(said.includes(words) && /^[^.]+, so none of its results are shown\.$/.test(said), `a link ${words}: "${said}"`);
+    equal(await session.run(() => document.getElementById('shared-table').children.length), 0, `rows of a link ${words}`);
+  }
+  // A page loaded afresh by a damaged link still runs.
+  await session.go('about:blank');
+  await openPage(damaged[0][0]);
+  equal(await session.run(() => document.body.dataset.shared), 'damaged', 'a page loaded by a damaged link');
+  await runOnPage({ digits: 8 });
+  equal(await storedHistory(), own, 'this browser\'s history after damaged links and a short run');
 });
 
 // ---- The run
