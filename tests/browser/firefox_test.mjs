@@ -278,6 +278,7 @@ test('link: the native link shows the rows of corvane --report --csv, damage is 
   const history = await storedHistory(page);
   check(!history, `this browser's history after opening a link: ${JSON.stringify(history)}`);
   for (const [bad, words] of damaged) {
+    await page.evaluate(() => delete document.body.dataset.shared);  // not the link before's
     await page.goto(bad);
     await page.waitForFunction(() => document.body.dataset.shared === 'damaged');
     const said = await text(page, 'shared-message');

@@ -640,6 +640,7 @@ test('link: a native link shows its rows beside this browser\'s history, which i
   equal(await storedHistory(page), own, 'this browser\'s history after opening a link');
 
   for (const [bad, words] of damaged) {
+    await page.evaluate(() => delete document.body.dataset.shared);  // not the link before's
     await page.goto(bad);  // a new fragment: the page reads it again, as a user's pasted link
     await page.waitForFunction(() => document.body.dataset.shared === 'damaged');
     const said = await text(page, 'shared-message');

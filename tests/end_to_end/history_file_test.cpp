@@ -207,7 +207,7 @@ TEST(HistoryFileTest, TheAppendedLineIsFlushedToTheDisk) {
   temp_dir dir;
   write_file(dir / "corvane.dat", "Desk\n");
   run_options options;
-  options.wrapper = {"strace", "-qq", "-e", "trace=write,fsync,fdatasync", "-o", (dir / "trace").string()};
+  options.wrapper = {"strace", "-qq", "-e", "trace=write,fsync,fdatasync,close", "-o", (dir / "trace").string()};
   options.environment = {"ASAN_OPTIONS=detect_leaks=0"};  // the leak check cannot run under a tracer
   ASSERT_EQ(run_corvane(dir.path(), long_run_input, options).status, 0);
   const std::vector<std::string> calls = lines_of(read_file(dir / "trace"));
@@ -221,7 +221,10 @@ TEST(HistoryFileTest, TheAppendedLineIsFlushedToTheDisk) {
   EXPECT_TRUE((append[1].starts_with("fsync(" + fd + ")") || append[1].starts_with("fdatasync(" + fd + ")")) &&
               append[1].ends_with("= 0"))
       << append[1];
-  for (auto call = append + 1; call != calls.end(); ++call) EXPECT_FALSE(call->starts_with("write(" + fd + ","));
+  // Nothing more is written to the history while it is open; once closed,
+  // its number may serve another descriptor (a sanitizer's pipe at exit).
+  for (auto call = append + 1; call != calls.end() && !call->starts_with("close(" + fd + ")"); ++call)
+    EXPECT_FALSE(call->starts_with("write(" + fd + ","));
 }
 
 // A run under strace, tracing its reads: its result and the bytes that
