@@ -27,15 +27,15 @@ export class RunForm {
     return { copies };
   }
 
-  // What is wrong with the name (`ok` false), or what of it corvane.dat keeps.
+  // What is wrong with the name (`ok` false), or what of it the history keeps.
   async name(name) {
     if (!name.trim()) return { ok: false, message: 'Name the environment, please.' };
     const { kept, rateMarker } = await this.helper.call('keptName', name);
     if (rateMarker)
       return { ok: false, message: `"${kept}" ends in a copies mark like " [8 copies]", which is not part of a ` +
-        'name: corvane.dat marks the lines of a run of copies so, from the Copies field.' };
+        `name: ${this.facts.historyName} marks the lines of a run of copies so, from the Copies field.` };
     if (kept !== name.replace(/ +$/, ''))
-      return { ok: true, message: `corvane.dat keeps the first ${this.facts.nameWidth} bytes of the name: "${kept}".` };
+      return { ok: true, message: `${this.facts.historyName} keeps the first ${this.facts.nameWidth} bytes of the name: "${kept}".` };
     return { ok: true, message: '' };
   }
 

@@ -3,8 +3,9 @@
 import { $, pointAt, show } from './dom.js';
 
 export class HistoryView {
-  constructor(helper) {
+  constructor(helper, facts) {
     this.helper = helper;
+    this.facts = facts;
     this.kept = true;
     $('history-download').addEventListener('click', (event) => this.download(event));
   }
@@ -24,7 +25,7 @@ export class HistoryView {
     return new Uint8Array();
   }
 
-  // corvane.dat as the storage holds it now: other tabs of the page add to it too.
+  // The history as the storage holds it now: other tabs of the page add to it too.
   read() {
     return this.kept ? this.helper.call('readHistory') : Promise.resolve(new Uint8Array());
   }
@@ -51,7 +52,7 @@ export class HistoryView {
       pointAt(link, 'href', bytes, 'text/plain;charset=utf-8');
       link.click();
     } catch (error) {
-      show('history-message', 'corvane.dat could not be read for the download: ' + error.message);
+      show('history-message', `${this.facts.historyName} could not be read for the download: ${error.message}`);
     }
   }
 

@@ -53,7 +53,7 @@ function startOnSubmit(form, runner) {
 
 async function open(helper) {
   const facts = await helper.call('pageFacts');
-  const history = new HistoryView(helper);
+  const history = new HistoryView(helper, facts);
   const report = new ReportView(helper, history);
   const share = new ShareView(helper, report, history);
   const form = new RunForm(helper, facts);
