@@ -45,8 +45,9 @@ export function nativeProgram(program, work) {
 
 // Histories from two machines, one of them with rate runs (so that every
 // column of the table has figures), written in `work`, with what the native
-// program's report makes of them: the CSV's bytes and rows, the console
-// table's text and its column headings, and the chart's bytes.
+// program's report makes of them: the CSV's bytes, the rows the page's
+// table shows, the console table's text and its column headings, and the
+// chart's bytes.
 export function comparisonFixture({ host }, work) {
   const line = (name, value) => name.padEnd(50) + ' ' + value.padStart(11) + '    \n';
   const desk = 'Desk PC\n' + ['86634.05', '86375.33', '86116.61'].map((v) => line('Desk PC', v)).join('') +
@@ -67,7 +68,7 @@ export function comparisonFixture({ host }, work) {
   return {
     paths,
     csv: Buffer.from(csvRun.stdout, 'latin1'),
-    rows: parseCsv(utf8(csvRun)),
+    rows: shownRows(host, paths),
     table,
     // The words of the console table's heading lines, "per copy" among them.
     headings: new Set(table.split('\n').filter((l) => l.startsWith('environment'))
@@ -150,12 +151,35 @@ export function parseCsv(csv) {
   return rows;
 }
 
+// The rows the page's table shows of the histories at `paths`, the CSV's
+// headings first: each row's name and copies as the CSV has them, its
+// figures as the native Markdown form writes them (the console table's
+// cells), "" where a kind has no column.
+export function shownRows(host, paths, files) {
+  const utf8 = (args) => {
+    const run = host('', ['--report', ...args, ...paths], files);
+    check(run.status === 0, `the host program's report ended with ${run.status}: ${run.stderr}`);
+    return Buffer.from(run.stdout, 'latin1').toString('utf8');
+  };
+  const [columns, ...rows] = parseCsv(utf8(['--csv']));
+  const figures = [];
+  let count = 0;
+  for (const line of utf8(['--markdown']).split('\n').filter((l) => l.startsWith('| '))) {
+    const cells = line.slice(2, -2).split(' | ');
+    if (cells[0] === 'environment') count = cells.length - 1;
+    else figures.push(cells.slice(-count));
+  }
+  equal(figures.length, rows.length, 'rows of the Markdown form against the CSV');
+  return [columns, ...rows.map((row, i) =>
+    [row[0], row[1], ...figures[i], ...Array(columns.length - 2 - figures[i].length).fill('')])];
+}
+
 // The page's table (its cells' text, the headings first) against the
-// native report: the figures as the CSV has them, the headings in the
-// console table's words.
+// native report: the figures as the console table writes them, the
+// headings in its words.
 export function checkTable(shown, fixture) {
   const [headings, ...rows] = shown;
-  equal(JSON.stringify(rows), JSON.stringify(fixture.rows.slice(1)), 'the page\'s table against corvane --report --csv');
+  equal(JSON.stringify(rows), JSON.stringify(fixture.rows.slice(1)), 'the page\'s table against corvane --report');
   equal(headings.length, fixture.rows[0].length, 'columns of the page\'s table');
   // The console table has no copies column: its sections part the rate runs.
   for (const heading of headings)
