@@ -35,8 +35,9 @@ struct chart_layout {
 
 // The wide form: names' column 370, bars 420, values 110 and a margin.
 constexpr chart_layout wide_layout{920, 370, 420, false, 0, 0};
-// The narrow form leaves 110 px right of the full bar for the widest value.
-constexpr chart_layout narrow_layout{300, 10, 180, true, 30, 44};
+// The narrow form fits a 320 px screen beside a scroll bar and the page's
+// margins, and leaves 110 px right of the full bar for the widest value.
+constexpr chart_layout narrow_layout{280, 10, 160, true, 30, 44};
 
 // A panel's own scale: the best of its kind fills the bar area.
 struct bar_scale {

@@ -9,7 +9,7 @@
 namespace corvane {
 
 // The chart's two forms: wide, 920 px across, with a column of names beside
-// the bars, as `corvane --report --chart` writes it; and narrow, 300 px
+// the bars, as `corvane --report --chart` writes it; and narrow, 280 px
 // across for a phone, each name above its bar.  Both at 11 px text or more.
 enum class chart_form { wide, narrow };
 

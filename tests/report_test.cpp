@@ -462,7 +462,7 @@ TEST(ReportTest, TheNarrowChartStandsNamesAboveTheBars) {
       rows_of({line(long_name, "0.3932160E+08") + line(long_name, "0.3900000E+08") + line("Desk PC", "0.3910000E+08") +
                line("Desk PC [4 copies]", "1290871.")});
   const std::string svg = svg_chart(rows, chart_form::narrow);
-  EXPECT_NE(svg.find("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"300.0\""), std::string::npos) << svg;
+  EXPECT_NE(svg.find("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"280.0\""), std::string::npos) << svg;
   EXPECT_EQ(svg, svg_chart(rows, chart_form::narrow)) << "one drawing of the same rows";
   EXPECT_NE(svg, svg_chart(rows));
   // The name at blanks, each line within 30 columns, as XML.
@@ -481,10 +481,10 @@ TEST(ReportTest, TheNarrowChartStandsNamesAboveTheBars) {
     EXPECT_GE(size, 11) << "text a phone shows at 11 px or more";
     EXPECT_LE(columns, size == 11 ? 44u : 30u) << svg.substr(from, 60);
   }
-  // Every bar from the axis at 10, the full one ending at 190 where its
+  // Every bar from the axis at 10, the full one ending at 170 where its
   // value starts 6 px on; the name's lines above it.
-  EXPECT_EQ(bar_widths(svg).front(), 180) << svg;
-  EXPECT_NE(svg.find("<text x=\"196.0\""), std::string::npos) << svg;
+  EXPECT_EQ(bar_widths(svg).front(), 160) << svg;
+  EXPECT_NE(svg.find("<text x=\"176.0\""), std::string::npos) << svg;
   EXPECT_LT(svg.find(">Workstation with a long name</text>"), svg.find("<rect x=\"10.0\""));
 }
 

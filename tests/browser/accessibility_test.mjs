@@ -13,7 +13,7 @@ import { createRequire } from 'node:module';
 import { join, resolve } from 'node:path';
 import { serve } from './serve.mjs';
 import { check, checkTable, comparisonFixture, equal, findBrowser, nativeProgram, piOf, runCases, shareFixture,
-  tableCells as cellsOf, workFolder } from './support.mjs';
+  shownChart, sidewaysScrolled, tableCells as cellsOf, workFolder } from './support.mjs';
 
 const [folder, hostProgram, artifacts] = process.argv.slice(2).map((a) => a && resolve(a));
 if (!artifacts) {
@@ -76,42 +76,6 @@ async function compare(page, fixture) {
   await page.waitForFunction(() => document.body.dataset.report === 'done');
   await page.waitForFunction(() => document.getElementById('report-chart').naturalWidth > 0);
 }
-
-// Run in the page: the chart as it is shown, drawn inline over its image
-// at the same size, where its parts can be measured.  The form shown, the
-// smallest text in CSS px, and how far its rows' bars, range lines and
-// values reach left and right.
-async function shownChart() {
-  const chart = document.getElementById('report-chart');
-  const svg = await (await fetch(chart.currentSrc)).text();
-  const box = chart.getBoundingClientRect();
-  const holder = document.createElement('div');
-  holder.style.cssText = `position: absolute; left: ${box.left + scrollX}px; top: ${box.top + scrollY}px; ` +
-    'visibility: hidden; line-height: 0';
-  holder.innerHTML = svg.replace(/^<\?xml[^>]*>/, '');
-  document.body.appendChild(holder);
-  const drawing = holder.querySelector('svg');
-  const scale = box.width / Number(drawing.getAttribute('width'));
-  drawing.setAttribute('width', box.width);
-  drawing.setAttribute('height', box.height);
-  const marks = [...drawing.querySelectorAll('g')].flatMap((row) =>
-    [row.querySelector('rect'), row.querySelector('path'), row.querySelector('text:last-of-type')])
-    .map((mark) => mark.getBoundingClientRect());
-  holder.remove();
-  return {
-    narrow: chart.currentSrc === document.getElementById('report-chart-narrow').srcset,
-    rows: marks.length / 3,
-    smallest: Math.min(...[...svg.matchAll(/font-size="([\d.]+)"/g)].map((m) => Number(m[1]))) * scale,
-    left: Math.min(...marks.map((mark) => mark.left)),
-    right: Math.max(...marks.map((mark) => mark.right)),
-  };
-}
-
-// Run in the page: the elements that scroll sideways, but for the console
-// form's text inside its disclosure.
-const sidewaysScrolled = () => [...document.body.querySelectorAll('*')].filter((element) =>
-  /auto|scroll/.test(getComputedStyle(element).overflowX) && element.scrollWidth > element.clientWidth &&
-  !element.closest('#report-console')).map((element) => element.id || element.className || element.tagName);
 
 const tableCells = (page) => page.evaluate(() => [...document.querySelectorAll('#report-table tr')]
   .map((tr) => [...tr.children].map((cell) => cell.textContent)));
