@@ -4,6 +4,7 @@
 #include <string_view>
 #include <utility>
 
+#include "report/report_rows.hpp"
 #include "text/general_real_field.hpp"
 #include "text/terminal_text.hpp"
 
@@ -78,6 +79,12 @@ std::vector<std::string> csv_fields(const environment_row& row) {
   return {terminal_text(row.name), std::to_string(row.copies), std::to_string(row.runs), row.best_field,
           row.median_field, row.last_field, csv_figure(row.spread), csv_figure(row.relative),
           csv_figure(row.per_copy), csv_figure(row.vs_one_copy)};
+}
+
+std::vector<std::string> shown_fields(const environment_row& row) {
+  std::vector<std::string> fields{terminal_text(row.name), std::to_string(row.copies)};
+  for (std::string& cell : row_cells(row)) fields.push_back(std::move(cell));
+  return fields;
 }
 
 }  // namespace corvane

@@ -25,4 +25,9 @@ std::string csv_report(const std::vector<environment_row>& rows);
 const std::vector<std::string>& csv_columns();
 std::vector<std::string> csv_fields(const environment_row& row);
 
+// A row's fields under the CSV's columns as people read them, for the
+// page's table: its figures as the console table writes them ("1.77%",
+// "1.000"), the values as the history does.
+std::vector<std::string> shown_fields(const environment_row& row);
+
 }  // namespace corvane

@@ -159,7 +159,7 @@ TEST(ReportTest, CsvNamesAreNeverFormulas) {
   for (const row& r : rows) {
     const std::string csv = csv_report({row_named(r.name, "-5.000000", 1)});
     EXPECT_EQ(csv.substr(csv.find("\r\n") + 2), std::string(r.cell) + ",1,2,-5.000000,-5.000000,-5.000000,0,1,,\r\n");
-    EXPECT_EQ(csv_fields(row_named(r.name, "1.000000", 1)).front(), r.name) << "the page's table shows the name";
+    EXPECT_EQ(shown_fields(row_named(r.name, "1.000000", 1)).front(), r.name) << "the page's table shows the name";
   }
 }
 
@@ -412,6 +412,16 @@ std::vector<double> bar_widths(const std::string& svg) {
   return widths;
 }
 
+// The page's table shows each figure as the console table writes it.
+TEST(ReportTest, ShownFieldsAreTheTablesFigures) {
+  const std::vector<environment_row> rows = two_kinds();
+  using fields = std::vector<std::string>;
+  EXPECT_EQ(shown_fields(rows[0]), (fields{"Desk PC", "1", "2", "86634.05", "86375.33", "86116.61", "0.60%", "1.000", "", ""}));
+  EXPECT_EQ(shown_fields(rows[2]), (fields{"Desk PC [15 copies]", "15", "1", "1290871.", "1290871.", "1290871.", "0.00%",
+                                           "1.000", "86058.07", "\u00D714.90"}));
+  EXPECT_EQ(shown_fields(rows[4]).size(), csv_columns().size());
+}
+
 TEST(ReportTest, TwoKindsInTheChart) {
   const std::string svg = svg_chart(two_kinds());
   const std::size_t single = svg.find(">Single runs</text>"), rate = svg.find(">Rate runs (copies at once)</text>");
@@ -441,6 +451,41 @@ TEST(ReportTest, TheChartDrawsTheRangeOfEachRow) {
   // The bar area starts at 370 and is 420 wide: 50 is at 580, 100 at 790.
   EXPECT_NE(svg.find("<path d=\"M580.0 107.0H790.0M580.0 93.0V121.0M790.0 93.0V121.0\""), std::string::npos) << svg;
   EXPECT_NE(svg.find("<line x1=\"685.0\""), std::string::npos) << "the median, 75";
+}
+
+// The narrow chart: each name on lines of its own above its bar, long
+// names and notes wrapped at blanks, and the bars with their values inside
+// its width.
+TEST(ReportTest, TheNarrowChartStandsNamesAboveTheBars) {
+  const std::string long_name = "Workstation with a long name \u00e9t\u00e9 and <b>";
+  std::vector<environment_row> rows =
+      rows_of({line(long_name, "0.3932160E+08") + line(long_name, "0.3900000E+08") + line("Desk PC", "0.3910000E+08") +
+               line("Desk PC [4 copies]", "1290871.")});
+  const std::string svg = svg_chart(rows, chart_form::narrow);
+  EXPECT_NE(svg.find("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"280.0\""), std::string::npos) << svg;
+  EXPECT_EQ(svg, svg_chart(rows, chart_form::narrow)) << "one drawing of the same rows";
+  EXPECT_NE(svg, svg_chart(rows));
+  // The name at blanks, each line within 30 columns, as XML.
+  EXPECT_NE(svg.find(">Workstation with a long name</text>"), std::string::npos) << svg;
+  EXPECT_NE(svg.find(">\u00e9t\u00e9 and &lt;b&gt;</text>"), std::string::npos) << svg;
+  // The close pair's note wrapped as well: no line of 11 px text past 44
+  // columns, none of 12 px past 30, and none smaller.
+  EXPECT_NE(svg.find("differ by less than their spread.</text>"), std::string::npos) << svg;
+  for (std::size_t at = 0; (at = svg.find("<text ", at)) != std::string::npos; ++at) {
+    const double size = std::stod(svg.substr(svg.find("font-size=\"", at) + 11));
+    const std::size_t from = svg.find('>', at) + 1;
+    std::string text = svg.substr(from, svg.find("</text>", at) - from);
+    for (const std::string reference : {"&lt;", "&gt;", "&amp;"})
+      for (std::size_t r = 0; (r = text.find(reference, r)) != std::string::npos;) text.replace(r, reference.size(), "<");
+    const std::size_t columns = display_width(text);
+    EXPECT_GE(size, 11) << "text a phone shows at 11 px or more";
+    EXPECT_LE(columns, size == 11 ? 44u : 30u) << svg.substr(from, 60);
+  }
+  // Every bar from the axis at 10, the full one ending at 170 where its
+  // value starts 6 px on; the name's lines above it.
+  EXPECT_EQ(bar_widths(svg).front(), 160) << svg;
+  EXPECT_NE(svg.find("<text x=\"176.0\""), std::string::npos) << svg;
+  EXPECT_LT(svg.find(">Workstation with a long name</text>"), svg.find("<rect x=\"10.0\""));
 }
 
 TEST(ReportTest, TheSpreadNotesNameCloseNeighbours) {

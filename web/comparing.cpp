@@ -35,10 +35,11 @@ std::string json_array(const std::vector<std::string>& fields) {
   return json + "]";
 }
 
-// Rows as data: a row of the CSV's fields for each environment.
+// Rows as the table shows them: a row of fields under the CSV's columns for
+// each environment.
 std::string json_rows(std::vector<environment_row>::const_iterator from, std::vector<environment_row>::const_iterator to) {
   std::string json = "[";
-  for (auto row = from; row != to; ++row) json += (json.size() > 1 ? "," : "") + json_array(csv_fields(*row));
+  for (auto row = from; row != to; ++row) json += (json.size() > 1 ? "," : "") + json_array(shown_fields(*row));
   return json + "]";
 }
 
@@ -107,8 +108,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* corvane_report_end() {
 }
 
 // A piece of the last report for the page to show: its rows `from` up to
-// `to` as data, and the console table and the chart of its first `to`
-// rows, the best of each kind first, as the report orders them.
+// `to`, and the console table and the chart of its first `to` rows in both
+// of the chart's forms, the best of each kind first, as the report orders
+// them.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* corvane_report_rows(std::uint32_t from, std::uint32_t to) {
   const auto end = rows.begin() + std::min<std::size_t>(to, rows.size());
   const auto begin = rows.begin() + std::min<std::size_t>(from, end - rows.begin());
@@ -117,6 +119,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* corvane_report_rows(std::uint32_t fr
       .raw("rows", json_rows(begin, end))
       .text("table", report_table(shown, 0))
       .text("chart", svg_chart(shown))
+      .text("narrowChart", svg_chart(shown, chart_form::narrow))
       .hand_over();
 }
 

@@ -67,9 +67,11 @@ function clearReport() {
   for (const id of ['report-chart', 'report-downloads', 'report-console', 'report-more-line']) $(id).hidden = true;
 }
 
-// The chart and the console form of the rows shown, and how many those are.
+// The chart (in the form for the screen's width) and the console form of
+// the rows shown, and how many those are.
 function showViews(piece, shown, environments) {
   const chart = $('report-chart');
+  pointAt($('report-chart-narrow'), 'srcset', piece.narrowChart, 'image/svg+xml');
   pointAt(chart, 'src', piece.chart, 'image/svg+xml');
   chart.hidden = false;
   $('report-text').textContent = piece.table;

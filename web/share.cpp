@@ -82,7 +82,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* corvane_share_open(const char* fragm
   if (read.damage != share_damage::none) return answer.text("damage", share_damage_text(read.damage)).hand_over();
   std::string rows = "[";
   for (const environment_row& row : shared_rows(read.results))
-    rows += (rows.size() > 1 ? "," : "") + strings_json(csv_fields(row));
+    rows += (rows.size() > 1 ? "," : "") + strings_json(shown_fields(row));
   return answer.raw("columns", strings_json(csv_columns()))
       .raw("rows", rows + "]")
       .text("leftOut", left_out_text(read.results.left_out))

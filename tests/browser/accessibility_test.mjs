@@ -13,7 +13,7 @@ import { createRequire } from 'node:module';
 import { join, resolve } from 'node:path';
 import { serve } from './serve.mjs';
 import { check, checkTable, comparisonFixture, equal, findBrowser, nativeProgram, piOf, runCases, shareFixture,
-  tableCells as cellsOf, workFolder } from './support.mjs';
+  shownChart, sidewaysScrolled, tableCells as cellsOf, workFolder } from './support.mjs';
 
 const [folder, hostProgram, artifacts] = process.argv.slice(2).map((a) => a && resolve(a));
 if (!artifacts) {
@@ -180,6 +180,13 @@ test('at phone widths each environment\'s figures, the history and the chart are
       check(layout.piOverflow <= 0, `${where}: π's first decimals run ${layout.piOverflow} px past the screen`);
       equal(layout.hiddenFigures, 0, `${where}: figures not shown`);
       check(smallest * layout.chartScale >= 11 - 1e-9, `${where}: the chart's smallest text is ${smallest * layout.chartScale} px`);
+      equal(JSON.stringify(await page.evaluate(sidewaysScrolled)), '[]', `${where}: boxes that scroll sideways`);
+      const chart = await page.evaluate(shownChart);
+      equal(chart.narrow, screen !== desktop, `${where}: the chart's narrow form shown`);
+      equal(chart.rows, fixture.rows.length - 1, `${where}: the chart's rows`);
+      check(chart.smallest >= 11 - 1e-9, `${where}: the chart's smallest text is ${chart.smallest} px`);
+      check(chart.left >= 0 && chart.right <= screen.viewport.width,
+        `${where}: the chart's bars and values reach from ${chart.left} to ${chart.right} px`);
       if (screen === desktop) {
         equal(layout.cards, false, 'rows as cards on a desktop');
       } else {

@@ -16,8 +16,8 @@ import { downloaded, fill, firefoxLauncher } from './firefox.mjs';
 import { newBuildOnEachHost, twoPagesOffline } from './deploys.mjs';
 import { serve } from './serve.mjs';
 import {
-  check, checkTable, checkValueField, comparisonFixture, equal, nativeProgram, piOf, runCases, shareFixture, tableCells,
-  workFolder,
+  check, checkTable, checkValueField, comparisonFixture, equal, nativeProgram, piOf, runCases, shareFixture, shownChart,
+  sidewaysScrolled, tableCells, workFolder,
 } from './support.mjs';
 
 const [folder, hostProgram, artifacts, testFolder] = process.argv.slice(2).map((a) => a && resolve(a));
@@ -232,6 +232,7 @@ test('comparing histories shows and downloads the native report, and fits a phon
     'the CSV download against corvane --report --csv');
   check(Buffer.compare(await downloaded(page, '#report-chart-download'), fixture.chart) === 0,
     'the chart download against corvane --report --chart');
+  equal((await page.evaluate(shownChart)).narrow, false, 'the narrow chart at 1280 px');
   await page.screenshot({ path: join(artifacts, 'firefox-comparison-1280.png'), fullPage: true });
   for (const width of [390, 320]) {
     await page.setViewport({ width, height: 800 });
@@ -243,6 +244,15 @@ test('comparing histories shows and downloads the native report, and fits a phon
       }).length + Math.max(0, document.documentElement.scrollWidth - width);
     });
     equal(outside, 0, `cells or pixels past the edge of a ${width} px screen`);
+    equal(JSON.stringify(await page.evaluate(sidewaysScrolled)), '[]', `${width} px: boxes that scroll sideways`);
+    // The narrow form once the image has taken it for the new width.
+    await page.waitForFunction(() => document.getElementById('report-chart').currentSrc ===
+      document.getElementById('report-chart-narrow').srcset && document.getElementById('report-chart').complete,
+    { timeout: 60000 });
+    const chart = await page.evaluate(shownChart);
+    equal(chart.rows, fixture.rows.length - 1, `${width} px: the chart's rows`);
+    check(chart.smallest >= 11 - 1e-9 && chart.left >= 0 && chart.right <= width,
+      `${width} px: the chart's text of ${chart.smallest} px, its bars and values from ${chart.left} to ${chart.right} px`);
     await page.screenshot({ path: join(artifacts, `firefox-comparison-${width}.png`), fullPage: true });
   }
   await page.closeAll();

@@ -13,8 +13,8 @@ import { cpSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, writeFileSyn
 import { join, resolve } from 'node:path';
 import { newBuildOnEachHost, serviceWorkerActive, twoPagesOffline } from './deploys.mjs';
 import { serve } from './serve.mjs';
-import { check, checkTable, checkValueField, comparisonFixture, equal, findBrowser, nativeProgram, parseCsv, runCases,
-  shareFixture, tableCells, workFolder } from './support.mjs';
+import { check, checkTable, checkValueField, comparisonFixture, equal, findBrowser, nativeProgram, runCases,
+  shareFixture, shownRows, tableCells, workFolder } from './support.mjs';
 
 const [folder, hostProgram, artifacts, productionFolder] = process.argv.slice(2).map((a) => a && resolve(a));
 if (!productionFolder) {
@@ -391,7 +391,7 @@ test('comparing two histories shows and downloads the native report\'s table and
   });
   const csv = host('', ['--report', '--csv', ...paths]);
   equal(csv.status, 0, 'status of the host program\'s report');
-  const expected = parseCsv(Buffer.from(csv.stdout, 'latin1').toString('utf8'));
+  const expected = shownRows(host, paths);
   const tableText = Buffer.from(host('', ['--report', ...paths]).stdout, 'latin1').toString('utf8');
   const chartRun = host('', ['--report', '--chart', 'chart.svg', ...paths]);
   const chart = readFileSync(join(chartRun.dir, 'chart.svg'));
@@ -401,7 +401,7 @@ test('comparing two histories shows and downloads the native report\'s table and
   await page.waitForFunction(() => document.body.dataset.report === 'done');
   const shown = await page.evaluate(() => [...document.querySelectorAll('#report-table tr')]
     .map((tr) => [...tr.children].map((cell) => cell.textContent)));
-  equal(JSON.stringify(shown.slice(1)), JSON.stringify(expected.slice(1)), 'the page\'s table against corvane --report --csv');
+  equal(JSON.stringify(shown.slice(1)), JSON.stringify(expected.slice(1)), 'the page\'s table against corvane --report');
   // Its headings are the console table's words (which part the copies into sections).
   const words = tableText.split('\n').filter((l) => l.startsWith('environment')).flatMap((l) => l.trim().split(/ {2,}/));
   for (const heading of shown[0]) check(heading === 'copies' || words.includes(heading), `the heading ${heading}`);
@@ -508,7 +508,7 @@ test('a comparison of 150000 environments is shown a piece at a time, and the pa
   const path = manyEnvironments();
   const csv = host('', ['--report', '--csv', path]);
   equal(csv.status, 0, 'status of the host program\'s report');
-  const expected = parseCsv(Buffer.from(csv.stdout, 'latin1').toString('utf8'));
+  const expected = shownRows(host, [path]);
   const page = await openPage('', { initScript: watchMainThread });
   await page.evaluate(() => { globalThis.takeTasks(); globalThis.longestTask = 0; });
   await page.setInputFiles('#histories', path);
@@ -518,7 +518,7 @@ test('a comparison of 150000 environments is shown a piece at a time, and the pa
   let longest = await longestTask(page);
   check(longest < bound, `the page's thread stalled for ${longest} ms during the comparison`);
   const rows = await reportRows(page);
-  equal(JSON.stringify(rows.slice(1)), JSON.stringify(expected.slice(1, 101)), 'the first rows shown against the CSV');
+  equal(JSON.stringify(rows.slice(1)), JSON.stringify(expected.slice(1, 101)), 'the first rows shown against the report');
   check((await text(page, 'report-shown')).includes('100 of 150000 environments'), await text(page, 'report-shown'));
   const shares = await page.evaluate(() => globalThis.readShares);
   check(shares.some((share) => share > 0 && share < 1) && shares.every((share, k) => !k || share >= shares[k - 1]),
@@ -528,7 +528,7 @@ test('a comparison of 150000 environments is shown a piece at a time, and the pa
   await page.click('#report-more');
   await page.waitForFunction(() => document.querySelectorAll('#report-table tbody tr').length === 200);
   equal(JSON.stringify((await reportRows(page)).slice(101)), JSON.stringify(expected.slice(101, 201)),
-    'the rows shown next against the CSV');
+    'the rows shown next against the report');
   check(Buffer.compare(await downloaded(page, '#report-csv-download'), Buffer.from(csv.stdout, 'latin1')) === 0,
     'the CSV download of all environments against corvane --report --csv');
   longest = await longestTask(page);
@@ -664,13 +664,12 @@ test('link: Share after a run gives this browser\'s results, which another brows
   await page.click('#share-run');
   await page.waitForFunction(() => globalThis.sharedData);
   const link = await page.evaluate(() => globalThis.sharedData.url);
-  const csv = parseCsv(Buffer.from(host('', ['--report', '--csv'], { 'corvane.dat': history }).stdout, 'latin1')
-    .toString('utf8'));
+  const csv = shownRows(host, [], { 'corvane.dat': history });
   const other = await openPage();
   await other.goto(link);
   await other.waitForFunction(() => document.body.dataset.shared === 'shown');
   const shown = await other.evaluate(tableCells, '#shared-table');
-  equal(JSON.stringify(shown.slice(1)), JSON.stringify(csv.slice(1)), 'the run\'s shared row against corvane --report --csv');
+  equal(JSON.stringify(shown.slice(1)), JSON.stringify(csv.slice(1)), 'the run\'s shared row against corvane --report');
   check(shown[1][0].includes('\ufffd') && !(await other.$('#shared-table i')), `the name as text: ${shown[1][0]}`);
   await page.context().close();
   await other.context().close();

@@ -45,8 +45,9 @@ export function nativeProgram(program, work) {
 
 // Histories from two machines, one of them with rate runs (so that every
 // column of the table has figures), written in `work`, with what the native
-// program's report makes of them: the CSV's bytes and rows, the console
-// table's text and its column headings, and the chart's bytes.
+// program's report makes of them: the CSV's bytes, the rows the page's
+// table shows, the console table's text and its column headings, and the
+// chart's bytes.
 export function comparisonFixture({ host }, work) {
   const line = (name, value) => name.padEnd(50) + ' ' + value.padStart(11) + '    \n';
   const desk = 'Desk PC\n' + ['86634.05', '86375.33', '86116.61'].map((v) => line('Desk PC', v)).join('') +
@@ -67,7 +68,7 @@ export function comparisonFixture({ host }, work) {
   return {
     paths,
     csv: Buffer.from(csvRun.stdout, 'latin1'),
-    rows: parseCsv(utf8(csvRun)),
+    rows: shownRows(host, paths),
     table,
     // The words of the console table's heading lines, "per copy" among them.
     headings: new Set(table.split('\n').filter((l) => l.startsWith('environment'))
@@ -97,6 +98,42 @@ export function shareFixture({ host }, fixture, address) {
 export function tableCells(selector) {
   return [...document.querySelectorAll(`${selector} tr`)].map((tr) => [...tr.children].map((cell) => cell.textContent));
 }
+
+// Run in the page: the chart as it is shown, drawn inline over its image
+// at the same size, where its parts can be measured.  The form shown, the
+// smallest text in CSS px, and how far its rows' bars, range lines and
+// values reach left and right.
+export async function shownChart() {
+  const chart = document.getElementById('report-chart');
+  const svg = await (await fetch(chart.currentSrc)).text();
+  const box = chart.getBoundingClientRect();
+  const holder = document.createElement('div');
+  holder.style.cssText = `position: absolute; left: ${box.left + scrollX}px; top: ${box.top + scrollY}px; ` +
+    'visibility: hidden; line-height: 0';
+  holder.innerHTML = svg.replace(/^<\?xml[^>]*>/, '');
+  document.body.appendChild(holder);
+  const drawing = holder.querySelector('svg');
+  const scale = box.width / Number(drawing.getAttribute('width'));
+  drawing.setAttribute('width', box.width);
+  drawing.setAttribute('height', box.height);
+  const marks = [...drawing.querySelectorAll('g')].flatMap((row) =>
+    [row.querySelector('rect'), row.querySelector('path'), row.querySelector('text:last-of-type')])
+    .map((mark) => mark.getBoundingClientRect());
+  holder.remove();
+  return {
+    narrow: chart.currentSrc === document.getElementById('report-chart-narrow').srcset,
+    rows: marks.length / 3,
+    smallest: Math.min(...[...svg.matchAll(/font-size="([\d.]+)"/g)].map((m) => Number(m[1]))) * scale,
+    left: Math.min(...marks.map((mark) => mark.left)),
+    right: Math.max(...marks.map((mark) => mark.right)),
+  };
+}
+
+// Run in the page: the elements that scroll sideways, but for the console
+// form's text inside its disclosure.
+export const sidewaysScrolled = () => [...document.body.querySelectorAll('*')].filter((element) =>
+  /auto|scroll/.test(getComputedStyle(element).overflowX) && element.scrollWidth > element.clientWidth &&
+  !element.closest('#report-console')).map((element) => element.id || element.className || element.tagName);
 
 // ---- Downloads
 
@@ -150,12 +187,35 @@ export function parseCsv(csv) {
   return rows;
 }
 
+// The rows the page's table shows of the histories at `paths`, the CSV's
+// headings first: each row's name and copies as the CSV has them, its
+// figures as the native Markdown form writes them (the console table's
+// cells), "" where a kind has no column.
+export function shownRows(host, paths, files) {
+  const utf8 = (args) => {
+    const run = host('', ['--report', ...args, ...paths], files);
+    check(run.status === 0, `the host program's report ended with ${run.status}: ${run.stderr}`);
+    return Buffer.from(run.stdout, 'latin1').toString('utf8');
+  };
+  const [columns, ...rows] = parseCsv(utf8(['--csv']));
+  const figures = [];
+  let count = 0;
+  for (const line of utf8(['--markdown']).split('\n').filter((l) => l.startsWith('| '))) {
+    const cells = line.slice(2, -2).split(' | ');
+    if (cells[0] === 'environment') count = cells.length - 1;
+    else figures.push(cells.slice(-count));
+  }
+  equal(figures.length, rows.length, 'rows of the Markdown form against the CSV');
+  return [columns, ...rows.map((row, i) =>
+    [row[0], row[1], ...figures[i], ...Array(columns.length - 2 - figures[i].length).fill('')])];
+}
+
 // The page's table (its cells' text, the headings first) against the
-// native report: the figures as the CSV has them, the headings in the
-// console table's words.
+// native report: the figures as the console table writes them, the
+// headings in its words.
 export function checkTable(shown, fixture) {
   const [headings, ...rows] = shown;
-  equal(JSON.stringify(rows), JSON.stringify(fixture.rows.slice(1)), 'the page\'s table against corvane --report --csv');
+  equal(JSON.stringify(rows), JSON.stringify(fixture.rows.slice(1)), 'the page\'s table against corvane --report');
   equal(headings.length, fixture.rows[0].length, 'columns of the page\'s table');
   // The console table has no copies column: its sections part the rate runs.
   for (const heading of headings)

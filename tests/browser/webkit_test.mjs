@@ -12,7 +12,8 @@ import { mkdtempSync, readFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { serve } from './serve.mjs';
 import {
-  check, checkTable, comparisonFixture, equal, linkBytes, nativeProgram, piOf, runCases, shareFixture, tableCells,
+  check, checkTable, comparisonFixture, equal, linkBytes, nativeProgram, piOf, runCases, shareFixture, shownChart,
+  sidewaysScrolled, tableCells,
   workFolder,
 } from './support.mjs';
 import { webkitLauncher } from './webkit.mjs';
@@ -148,6 +149,26 @@ test(miniBrowserCases, 'comparing histories shows and downloads the native repor
   equal(await text('report-text'), fixture.table, 'the console form against corvane --report');
   check(Buffer.compare(await downloaded('#report-csv-download'), fixture.csv) === 0,
     'the CSV download against corvane --report --csv');
+  // A narrow window (MiniBrowser's narrowest is wider than a phone) takes
+  // the narrow chart, which fits it.
+  const { width, height } = await session.command('GET', `${session.path}/window/rect`);
+  await session.command('POST', `${session.path}/window/rect`, { width: 390, height: 800 });
+  const narrow = await session.run(`async () => {
+    const chart = document.getElementById('report-chart');
+    const until = Date.now() + 60000;
+    while (chart.currentSrc !== document.getElementById('report-chart-narrow').srcset || !chart.complete) {
+      if (Date.now() > until) throw new Error('no narrow chart at ' + innerWidth + ' px');
+      await new Promise((resolve) => setTimeout(resolve, 100));
+    }
+    return { width: document.documentElement.clientWidth, chart: await (${shownChart})(),
+      scrolled: (${sidewaysScrolled})() };
+  }`);
+  equal(JSON.stringify(narrow.scrolled), '[]', `${narrow.width} px: boxes that scroll sideways`);
+  equal(narrow.chart.rows, fixture.rows.length - 1, `${narrow.width} px: the chart's rows`);
+  check(narrow.chart.smallest >= 11 - 1e-9 && narrow.chart.left >= 0 && narrow.chart.right <= narrow.width,
+    `${narrow.width} px: the chart's text of ${narrow.chart.smallest} px, its bars and values from ${narrow.chart.left} ` +
+    `to ${narrow.chart.right} px`);
+  await session.command('POST', `${session.path}/window/rect`, { width, height });
 });
 
 test(miniBrowserCases, 'link: Copy link and a share sheet each give the native link of the comparison', async () => {
