@@ -1,8 +1,10 @@
 // Inside the system layer: what the faces built on POSIX's file calls
-// (system/posix.cpp, system/emscripten.cpp) take from system/posix_files.cpp.
+// (the native one, system/posix*.cpp, and system/emscripten.cpp) take from
+// system/posix_files.cpp and system/posix_console.cpp.
 #pragma once
 
 #include <optional>
+#include <string_view>
 
 #include "system/system.hpp"
 
@@ -17,6 +19,9 @@ int descriptor(stream s);
 // just failed.
 error error_of(int code);
 error failed();
+
+// Writes all of text to fd, going on after partial writes.
+result<void> write_all_to(int fd, std::string_view text);
 
 // Closes a descriptor that a file owned.
 result<void> close_descriptor(int fd);

@@ -16,6 +16,15 @@
 
 namespace corvane::system {
 
+double process_cpu_seconds() {
+  FILETIME created, ended, kernel, user;
+  if (!::GetProcessTimes(::GetCurrentProcess(), &created, &ended, &kernel, &user)) return 0;
+  auto seconds = [](const FILETIME& t) {  // counted in units of 100 ns
+    return static_cast<double>((static_cast<std::uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime) * 1e-7;
+  };
+  return seconds(kernel) + seconds(user);
+}
+
 std::optional<double> thread_cpu_seconds() {
   FILETIME created, ended, kernel, user;
   if (!::GetThreadTimes(::GetCurrentThread(), &created, &ended, &kernel, &user)) return std::nullopt;
