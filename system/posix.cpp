@@ -1,5 +1,6 @@
 // The native POSIX process: the descriptors it may still open and the
 // machine's facts; and the local time, which the Node.js face shares.
+#include <cstdint>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -33,29 +34,14 @@ result<void> can_open_more(int count) {
   return {};
 }
 
-namespace {
-
-std::string text_of(const char* path) {
-  const auto f = open_for_reading(path);
-  if (!f) return "";
-  std::string text;
-  char block[4096];
-  // A read error leaves what came before it: the facts are a best effort.
-  for (auto got = read_some(*f, block, sizeof block); got && *got > 0; got = read_some(*f, block, sizeof block))
-    text.append(block, *got);
-  return text;
-}
-
-}  // namespace
-
 environment_facts environment_facts_now() {
   environment_facts facts;
-  facts.system = system_of_os_release(text_of("/etc/os-release"));
+  facts.system = system_of_os_release(text_of("/etc/os-release", SIZE_MAX));
   if (facts.system.empty()) {
     utsname name{};
     if (::uname(&name) == 0) facts.system = std::string(name.sysname) + " " + name.release;
   }
-  facts.processor = processor_of_cpuinfo(text_of("/proc/cpuinfo"), build_architecture());
+  facts.processor = processor_of_cpuinfo(text_of("/proc/cpuinfo", SIZE_MAX), build_architecture());
   const long online = ::sysconf(_SC_NPROCESSORS_ONLN);
   facts.logical_processors = online > 0 ? static_cast<int>(online) : 1;
   const long pages = ::sysconf(_SC_PHYS_PAGES), page = ::sysconf(_SC_PAGESIZE);

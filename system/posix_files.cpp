@@ -1,5 +1,6 @@
 // The file calls of POSIX.1-2008, which the native POSIX face and the
 // Node.js face (system/emscripten.cpp, on Node's own file system) share.
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -9,7 +10,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "system/file_primitives.hpp"
 #include "system/posix_files.hpp"
 #include "system/system.hpp"
 
@@ -177,6 +177,20 @@ std::optional<file_identity> regular_file_identity(const char* name) {
   struct stat info;
   if (::stat(name, &info) != 0) return std::nullopt;
   return identity_of_regular(info);
+}
+
+std::string text_of(const char* path, std::size_t limit) {
+  const auto f = open_for_reading(path);
+  if (!f) return "";
+  std::string text;
+  char block[4096];
+  // A read error leaves what came before it: the facts are a best effort.
+  for (std::size_t wanted; (wanted = std::min(sizeof block, limit - text.size())) > 0;) {
+    const auto got = read_some(*f, block, wanted);
+    if (!got || *got == 0) break;
+    text.append(block, *got);
+  }
+  return text;
 }
 
 bool file_exists(const char* name) {

@@ -3,7 +3,9 @@
 // system/posix_files.cpp and system/posix_console.cpp.
 #pragma once
 
+#include <cstddef>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "system/system.hpp"
@@ -22,6 +24,10 @@ error failed();
 
 // Writes all of text to fd, going on after partial writes.
 result<void> write_all_to(int fd, std::string_view text);
+
+// The text of a small file of the system's (/proc, /sys, /etc), at most
+// `limit` bytes: what came before a read error, "" where it cannot be opened.
+std::string text_of(const char* path, std::size_t limit);
 
 // Closes a descriptor that a file owned.
 result<void> close_descriptor(int fd);

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "system/linux_facts.hpp"
+#include "system/posix_files.hpp"
 #include "system/system.hpp"
 
 namespace corvane::system {
@@ -54,12 +55,7 @@ std::optional<int> current_processor() {
 namespace {
 
 // A small text file of the kernel's; "" when it cannot be read.
-std::string kernel_text(const std::string& path) {
-  const auto f = open_for_reading(path.c_str());
-  if (!f) return "";
-  auto text = read_from_start(*f, 4096);
-  return text ? *text : "";
-}
+std::string kernel_text(const std::string& path) { return text_of(path.c_str(), 4096); }
 
 void keep_smaller(std::optional<double>& quota, std::optional<double> another) {
   if (another && (!quota || *another < *quota)) quota = another;
