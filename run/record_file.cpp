@@ -13,7 +13,8 @@ expected<record_file, std::string> record_file::open(const char* name, const rec
   auto file = files::writable_file::open_record(name);
   if (!file) return std::string(name) + ": " + file.error().reason;
   if (!system::is_regular(file->file())) return std::string(name) + " is not a regular file";
-  if (other && system::same_file(file->file(), other->file_.file())) return files::one_file_line(other->named(), {name, {}});
+  if (other && system::same_file(file->file(), other->file_.file()))
+    return files::one_file_line(other->named(), {name, {}});
   // Taken before either file is emptied, and held while the run holds the
   // file: its closing releases it.
   const files::lock_outcome locked = files::try_to_lock(file->file());

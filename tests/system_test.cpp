@@ -20,6 +20,7 @@
 #include <vector>
 #include <string>
 
+#include "files/locks.hpp"
 #include "files/one_file.hpp"
 #include "files/one_file_text.hpp"
 #include "files/reads.hpp"
@@ -28,7 +29,7 @@
 namespace corvane::system {
 namespace {
 
-using namespace files;  // the policy over these primitives: the one-file rule, the reads
+using namespace files;  // the policy over these primitives: the one-file rule, the locks, the reads
 
 // A handle that names no open file.
 #if defined(_WIN32)
@@ -397,6 +398,7 @@ TEST(SystemTest, AFileClosesItselfAndReleasesItsLockWhenItsOwnerGoes) {
     ASSERT_TRUE(first);
     ASSERT_TRUE(try_lock(*first));
     EXPECT_FALSE(try_lock(*other)) << "held by the first handle";
+    EXPECT_EQ(try_to_lock(*other).what, lock_outcome::kind::held_by_another_run) << "and it means another run";
     file moved = std::move(*first);
     EXPECT_TRUE(first->close()) << "the moved-from file owns nothing";
     EXPECT_FALSE(try_lock(*other)) << "the move keeps the file open and locked";

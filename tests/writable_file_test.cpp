@@ -22,7 +22,8 @@ TEST(WritableFileTest, AFileRefusedForWritingOpensForReadingAndEachWriteTellsThe
     GTEST_SKIP() << refused_name << " is not readable and refused for writing here";
   for (const bool appending : {false, true}) {
     SCOPED_TRACE(appending ? "for appending" : "for reading and writing");
-    auto file = appending ? files::writable_file::open_for_appending(refused_name) : files::writable_file::open_record(refused_name);
+    auto file = appending ? files::writable_file::open_for_appending(refused_name)
+                          : files::writable_file::open_record(refused_name);
     ASSERT_TRUE(file) << file.error().reason;
     ASSERT_TRUE(file->write_refusal());
     const std::string refusal = file->write_refusal()->reason;
