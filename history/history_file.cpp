@@ -63,14 +63,14 @@ expected<history_file, history_failure> history_file::open(const char* path, con
     // A directory or a device is no history; a device may never end.
     return open_failure(history_failure::open_for_reading, path);
   }
-  std::vector<files::named_file> files = others;
-  history_place = std::min(history_place, files.size());
-  files.insert(files.begin() + static_cast<std::ptrdiff_t>(history_place),
+  std::vector<files::named_file> named = others;
+  history_place = std::min(history_place, named.size());
+  named.insert(named.begin() + static_cast<std::ptrdiff_t>(history_place),
                {path, system::regular_file_identity(*reading)});
-  if (const auto other = files::first_shared_with(files, history_place)) {
+  if (const auto other = files::first_shared_with(named, history_place)) {
     const auto [earlier, later] = std::minmax(*other, history_place);
-    return history_failure{history_failure::open_for_reading, files::one_file_line(files[earlier], files[later]),
-                           files::streams_sharing({files[history_place]})};
+    return history_failure{history_failure::open_for_reading, files::one_file_line(named[earlier], named[later]),
+                           files::streams_sharing({named[history_place]})};
   }
   auto appending = files::writable_file::open_for_appending(path);
   if (!appending) return open_failure(history_failure::open_for_appending, path, appending.error());

@@ -31,12 +31,12 @@ void take(void* results, const result_line& line) {
 // Histories may be one file: a history given twice is only counted twice.
 constexpr int histories_may_share = 1;
 
-// The refusal when files[later] is one with an earlier file: a standard
+// The refusal when named[later] is one with an earlier file: a standard
 // stream that is one of the files gets nothing more, so that it stays as it was.
-failure one_file_refusal(status code, const std::vector<files::named_file>& files, std::size_t earlier,
+failure one_file_refusal(status code, const std::vector<files::named_file>& named, std::size_t earlier,
                          std::size_t later) {
-  for (const system::stream s : files::streams_sharing(files)) keep_off(s);
-  return refusal(code, files::one_file_line(files[earlier], files[later]));
+  for (const system::stream s : files::streams_sharing(named)) keep_off(s);
+  return refusal(code, files::one_file_line(named[earlier], named[later]));
 }
 
 // The files of the report so far, and their identities in order.
