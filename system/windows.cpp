@@ -3,13 +3,6 @@
 // face's other files share (system/windows_files.hpp).  Its files, console,
 // locks and processors are in windows_files.cpp, windows_console.cpp,
 // windows_locks.cpp and windows_processors.cpp.
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
 #if defined(__x86_64__) || defined(__i386__)
 #include <cpuid.h>
 #endif

@@ -2,13 +2,6 @@
 // UTF-16, so that a UTF-8 name shows as itself whatever the console's code
 // page; the status line is drawn with terminal sequences, or with the
 // console API where the console refuses them.
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
 
 #include <algorithm>
 #include <string>

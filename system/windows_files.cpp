@@ -1,12 +1,5 @@
 // The files of the Windows face.  Files are written byte for byte as
 // given, so "pi.out" has the same LF line ends as on any other system.
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
 
 #include <algorithm>
 #include <cstring>

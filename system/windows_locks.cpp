@@ -1,11 +1,4 @@
 // The locks of the Windows face: LockFileEx on the whole file.
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
 
 #include "system/system.hpp"
 #include "system/windows_files.hpp"
