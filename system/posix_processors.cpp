@@ -1,5 +1,6 @@
-// The processors on POSIX systems: which this process may use, what a
-// control group's quota allows it (Linux), and where a thread runs.
+// The processors on POSIX systems: the process's processor time, which
+// processors it may use, what a control group's quota allows it (Linux),
+// and where a thread runs.
 #include <cmath>
 #include <ctime>
 #include <optional>

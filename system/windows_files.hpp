@@ -1,7 +1,7 @@
 // Inside the system layer: what the Windows face's files
 // (system/windows.cpp, windows_files.cpp, windows_console.cpp,
-// windows_locks.cpp) share: <windows.h> as they include it, handles, errors,
-// and names in UTF-16.
+// windows_locks.cpp, windows_processors.cpp) share: <windows.h> as they
+// include it, handles, errors, and names in UTF-16.
 #pragma once
 
 #ifndef WIN32_LEAN_AND_MEAN

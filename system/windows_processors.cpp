@@ -1,18 +1,12 @@
-// The processors on Windows: which this process may use, what its job's
-// rate limit allows it, and where a thread runs.
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-
+// The processors on Windows: the process's processor time, which
+// processors it may use, what its job's rate limit allows it, and where a
+// thread runs.
 #include <cstdint>
 #include <optional>
 #include <vector>
 
 #include "system/system.hpp"
+#include "system/windows_files.hpp"
 
 namespace corvane::system {
 
