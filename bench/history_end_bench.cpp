@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <string>
 
+#include "files/reads.hpp"
 #include "history/history_file.hpp"
 #include "history/value_texts.hpp"
 #include "system/system.hpp"
@@ -72,7 +73,7 @@ void whole_file_scan_2_5_million_lines(benchmark::State& state) {
     auto file = system::open_for_reading(long_history);
     if (!file) return state.SkipWithError("cannot open the history");
     last_line_scanner scanner;
-    if (!system::read_from(*file, 0, [&](std::string_view bytes) { scanner.feed(bytes); }))
+    if (!files::read_from(*file, 0, [&](std::string_view bytes) { scanner.feed(bytes); }))
       return state.SkipWithError("cannot read the history");
     benchmark::DoNotOptimize(scanner.name());
   }

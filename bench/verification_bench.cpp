@@ -7,9 +7,10 @@
 #include <cstdio>
 #include <string>
 
-#include "verify/verification.hpp"
+#include "files/reads.hpp"
 #include "system/system.hpp"
 #include "tests/support/computed_result_file.hpp"
+#include "verify/verification.hpp"
 
 namespace corvane {
 namespace {
@@ -36,7 +37,7 @@ void read_back_16000_digits(benchmark::State& state) {
   const char* name = "verification_bench.pi.out";
   auto file = system::open_read_write(name);
   if (!file || !system::write_all(*file, result_file())) return state.SkipWithError("cannot write the file");
-  for (auto _ : state) benchmark::DoNotOptimize(system::read_from_start(*file, result_file().size() + 1));
+  for (auto _ : state) benchmark::DoNotOptimize(files::read_range(*file, 0, result_file().size() + 1));
   static_cast<void>(file->close());
   std::remove(name);
 }

@@ -8,13 +8,14 @@ set(CORVANE_LAYERS
   "status:"
   "engine:status"
   "system:status"
+  "files:system,status"
   "text:system,status"
-  "history:text,system,engine,status"
-  "verify:text,system,engine,status"
+  "history:text,files,system,engine,status"
+  "verify:text,files,system,engine,status"
   "rules:verify,text,engine,status"
-  "report:history,text,system,engine,status"
-  "run:rules,report,verify,history,text,system,engine,status"
-  "web:rules,report,verify,history,text,system,engine,status")
+  "report:history,text,files,system,engine,status"
+  "run:rules,report,verify,history,text,files,system,engine,status"
+  "web:rules,report,verify,history,text,files,system,engine,status")
 
 # The headers with a ".h" that a layer above system/ may include: the
 # kernels' instruction sets, and the module's entry points in the page.

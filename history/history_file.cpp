@@ -1,33 +1,18 @@
 #include "history/history_file.hpp"
 
 #include <algorithm>
-#include <chrono>
 #include <optional>
 #include <string>
-#include <thread>
 #include <utility>
 
+#include "files/locks.hpp"
+#include "files/one_file_text.hpp"
+#include "files/reads.hpp"
 #include "history/appended_line.hpp"
 #include "history/name_from_end.hpp"
-#include "text/one_file_text.hpp"
 
 namespace corvane {
 namespace {
-
-// Takes the lock, polling for a second before waiting in silence.  Only a
-// lock that another holds is waited for: where the file system gives none,
-// the file is used unlocked at once.
-void lock_waiting(const system::file& file, const std::function<void()>& waiting) {
-  const auto patience = std::chrono::steady_clock::now() + std::chrono::seconds(1);
-  while (std::chrono::steady_clock::now() < patience) {
-    const auto locked = system::try_lock(file);
-    if (locked || !locked.error().held) return;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  if (waiting) waiting();
-  // A lock the system refuses leaves the file as a system without locks would.
-  static_cast<void>(system::lock(file));
-}
 
 // The failure of an open: why the system refused, or with no reason, that
 // the file is of the wrong kind.
@@ -52,7 +37,7 @@ std::string leftover_text(const char* path, const std::string& cut_back_error,
 
 system::result<std::string> history_file::tail(const system::result<std::uint64_t>& size) const {
   if (!size) return size.error();
-  return system::last_bytes(appending_.file(), tail_bytes_needed);
+  return files::last_bytes(appending_.file(), tail_bytes_needed);
 }
 
 std::string history_file::end_leftover_line(const history_name& name, const system::error& cut_back_error) {
@@ -70,7 +55,7 @@ history_failure history_file::failure(history_failure::kind step, std::string_vi
 }
 
 expected<history_file, history_failure> history_file::open(const char* path, const std::function<void()>& waiting,
-                                                           const std::vector<system::named_file>& others,
+                                                           const std::vector<files::named_file>& others,
                                                            std::size_t history_place) {
   auto reading = system::open_for_reading(path);
   if (!reading) return open_failure(history_failure::open_for_reading, path, reading.error());
@@ -78,19 +63,19 @@ expected<history_file, history_failure> history_file::open(const char* path, con
     // A directory or a device is no history; a device may never end.
     return open_failure(history_failure::open_for_reading, path);
   }
-  std::vector<system::named_file> files = others;
-  history_place = std::min(history_place, files.size());
-  files.insert(files.begin() + static_cast<std::ptrdiff_t>(history_place),
+  std::vector<files::named_file> named = others;
+  history_place = std::min(history_place, named.size());
+  named.insert(named.begin() + static_cast<std::ptrdiff_t>(history_place),
                {path, system::regular_file_identity(*reading)});
-  if (const auto other = system::first_shared_with(files, history_place)) {
+  if (const auto other = files::first_shared_with(named, history_place)) {
     const auto [earlier, later] = std::minmax(*other, history_place);
-    return history_failure{history_failure::open_for_reading, one_file_line(files[earlier], files[later]),
-                           system::streams_sharing({files[history_place]})};
+    return history_failure{history_failure::open_for_reading, files::one_file_line(named[earlier], named[later]),
+                           files::streams_sharing({named[history_place]})};
   }
-  auto appending = writable_file::open_for_appending(path);
+  auto appending = files::writable_file::open_for_appending(path);
   if (!appending) return open_failure(history_failure::open_for_appending, path, appending.error());
   if (!system::is_regular(appending->file())) return open_failure(history_failure::open_for_appending, path);
-  lock_waiting(appending->file(), waiting);
+  files::lock_waiting(appending->file(), waiting);
   return history_file(path, std::move(*reading), std::move(*appending));
 }
 
@@ -98,7 +83,7 @@ std::optional<std::string> history_file::unrecorded_reason(const char* path, int
   const auto reading = system::open_for_reading(path);
   if (!reading) return "cannot be read (" + reading.error().reason + ")";
   if (!system::is_regular(*reading)) return "is not a regular file";
-  const auto appending = writable_file::open_for_appending(path);
+  const auto appending = files::writable_file::open_for_appending(path);
   if (!appending) return "cannot be opened for writing (" + appending.error().reason + ")";
   if (const auto& refusal = appending->write_refusal()) return "cannot be written (" + refusal->reason + ")";
   if (auto room = system::can_open_more(more_files); !room)
@@ -116,12 +101,12 @@ expected<history_name, history_failure> history_file::read_name() {
   std::optional<history_name> name;
   std::uint64_t named_part = UINT64_MAX;  // the whole file, when its part is not known
   const auto size = system::size_of(appending_.file());
-  const auto text_size = system::size_without_trailing_nuls(appending_.file());
-  const auto head = system::read_range(appending_.file(), 0, encoding_head_size);
+  const auto text_size = files::size_without_trailing_nuls(appending_.file());
+  const auto head = files::read_range(appending_.file(), 0, encoding_head_size);
   if (size && text_size && head) {
     named_part = named_part_size(*size, *text_size, *head);
     name = name_from_end(named_part, [&](std::uint64_t at, std::size_t count) -> std::optional<std::string> {
-      auto bytes = system::read_range(appending_.file(), at, count);
+      auto bytes = files::read_range(appending_.file(), at, count);
       if (!bytes) return std::nullopt;  // the whole file is read then, and tells its own failure
       return std::move(*bytes);
     });
@@ -129,7 +114,7 @@ expected<history_name, history_failure> history_file::read_name() {
   if (!name) {
     last_line_scanner scanner;
     const auto feed = [&](std::string_view bytes) { scanner.feed(bytes); };
-    if (auto read = system::read_from(appending_.file(), 0, feed, named_part); !read)
+    if (auto read = files::read_from(appending_.file(), 0, feed, named_part); !read)
       return failure(history_failure::read, "read", read.error());
     name = scanner.name();
   }

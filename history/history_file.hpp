@@ -1,3 +1,6 @@
+// Its rule: the name is read and the line appended under one lock, and an
+// append is cut back when it fails and flushed when it succeeds.
+//
 // The history file on the disk, as the closing step of a run uses it: the
 // environment name read from its last line and a new line appended, both
 // under one lock, so that a line another run adds in between is never lost;
@@ -15,10 +18,10 @@
 #include <vector>
 #include <string_view>
 
+#include "files/one_file.hpp"
+#include "files/writable_file.hpp"
 #include "history/history_name.hpp"
-#include "history/writable_file.hpp"
 #include "status/expected.hpp"
-#include "system/one_file.hpp"
 #include "system/system.hpp"
 #include "text/file_names.hpp"
 
@@ -51,7 +54,7 @@ class history_file {
   // in their order, among which the history stands before
   // others[history_place]; of two that are one, the earlier is named first.
   static expected<history_file, history_failure> open(const char* path, const std::function<void()>& waiting,
-                                                      const std::vector<system::named_file>& others = {},
+                                                      const std::vector<files::named_file>& others = {},
                                                       std::size_t history_place = 0);
 
   // Why the closing step would not record a value, told before a run
@@ -73,7 +76,7 @@ class history_file {
   expected<void, history_failure> append(const history_name& name, std::string_view entry);
 
  private:
-  history_file(const char* path, system::file reading, writable_file appending)
+  history_file(const char* path, system::file reading, files::writable_file appending)
       : path_(path), reading_(std::move(reading)), appending_(std::move(appending)) {}
 
   // The file's last bytes, as many as tell how a line is appended, when
@@ -90,7 +93,7 @@ class history_file {
 
   const char* path_;
   system::file reading_;
-  writable_file appending_;
+  files::writable_file appending_;
 };
 
 }  // namespace corvane

@@ -44,9 +44,9 @@ std::optional<std::string> unrecorded_value_warning(int open_files) {
 namespace {
 
 // Shows the value under the history's name and appends it.
-expected<void> append_value(const recorded_value& recorded, const std::vector<system::named_file>& run_files) {
+expected<void> append_value(const recorded_value& recorded, const std::vector<files::named_file>& run_files) {
   // The standard streams first, as the first look at the files had them.
-  std::vector<system::named_file> files = system::standard_streams();
+  std::vector<files::named_file> files = files::standard_streams();
   const std::size_t history_place = files.size();
   files.insert(files.end(), run_files.begin(), run_files.end());
   auto file = history_file::open(history_file_name, tell_waiting, files, history_place);
@@ -66,7 +66,7 @@ expected<void> append_value(const recorded_value& recorded, const std::vector<sy
 
 }  // namespace
 
-expected<void> carry_out_closing(const closing& decided, const std::vector<system::named_file>& run_files) {
+expected<void> carry_out_closing(const closing& decided, const std::vector<files::named_file>& run_files) {
   if (auto failed = decided.failure_of_run()) return std::move(*failed);
   if (error_is_terminal()) error_message(decided.verdict.text);
   if (decided.notice) console_line(*decided.notice);

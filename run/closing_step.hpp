@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "files/one_file.hpp"
 #include "history/history_file.hpp"
-#include "system/one_file.hpp"
 
 #include "rules/closing.hpp"
 #include "status/expected.hpp"
@@ -24,7 +24,7 @@ namespace corvane {
 // `run_files` or a standard stream (a link made while the run computed) is
 // refused before it is read or locked, and the stream that it is gets no
 // line more.
-expected<void> carry_out_closing(const closing& decided, const std::vector<system::named_file>& run_files);
+expected<void> carry_out_closing(const closing& decided, const std::vector<files::named_file>& run_files);
 
 // The line for standard error, before a run computes, when its value will
 // not be recorded: the history is missing (unless it is made before the

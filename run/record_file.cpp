@@ -2,26 +2,31 @@
 
 #include <utility>
 
+#include "files/locks.hpp"
+#include "files/one_file_text.hpp"
+#include "files/reads.hpp"
 #include "text/console.hpp"
-#include "text/one_file_text.hpp"
 
 namespace corvane {
 
 expected<record_file, std::string> record_file::open(const char* name, const record_file* other) {
-  auto file = writable_file::open_record(name);
+  auto file = files::writable_file::open_record(name);
   if (!file) return std::string(name) + ": " + file.error().reason;
   if (!system::is_regular(file->file())) return std::string(name) + " is not a regular file";
-  if (other && system::same_file(file->file(), other->file_.file())) return one_file_line(other->named(), {name, {}});
+  if (other && system::same_file(file->file(), other->file_.file()))
+    return files::one_file_line(other->named(), {name, {}});
   // Taken before either file is emptied, and held while the run holds the
   // file: its closing releases it.
-  const auto locked = system::try_lock(file->file());
-  if (!locked && locked.error().held) return std::string("another run is using pi.tst and pi.out in this directory");
-  if (!locked && !locked.error().no_locks) return "cannot lock " + std::string(name) + ": " + locked.error().reason;
+  const files::lock_outcome locked = files::try_to_lock(file->file());
+  using lock = files::lock_outcome::kind;
+  if (locked.what == lock::held_by_another_run)
+    return std::string("another run is using pi.tst and pi.out in this directory");
+  if (locked.what == lock::failed) return "cannot lock " + std::string(name) + ": " + locked.reason;
   record_file opened(name, std::move(*file));
-  opened.locked_ = locked.has_value();
+  opened.locked_ = locked.locked();
   // Said once for the run's files, which share the directory.
-  if (!locked && (!other || other->locked_))
-    error_message(std::string(name) + " cannot be locked here (" + locked.error().reason +
+  if (!locked.locked() && (!other || other->locked_))
+    error_message(std::string(name) + " cannot be locked here (" + locked.reason +
                   "), so a second run in this directory would not be seen");
   return opened;
 }
@@ -37,7 +42,7 @@ system::result<void> record_file::write(std::string_view text) {
 }
 
 system::result<std::string> record_file::read_back() const {
-  return system::read_from_start(file_.file(), static_cast<std::size_t>(written_) + 1);
+  return files::read_range(file_.file(), 0, static_cast<std::size_t>(written_) + 1);
 }
 
 expected<void> write_record_text(record_file& file, std::string_view text) {

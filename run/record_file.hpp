@@ -1,3 +1,5 @@
+// Its rule: a regular file, locked for the run, that its first write empties.
+//
 // An output file of the run ("pi.tst", "pi.out"): a regular file, opened
 // once for reading and writing (or for reading alone when writing is
 // refused), held under an exclusive lock until the run ends (where the file
@@ -11,9 +13,9 @@
 #include <string_view>
 #include <utility>
 
-#include "history/writable_file.hpp"
+#include "files/one_file.hpp"
+#include "files/writable_file.hpp"
 #include "status/expected.hpp"
-#include "system/one_file.hpp"
 #include "system/system.hpp"
 
 namespace corvane {
@@ -45,13 +47,13 @@ class record_file {
   const char* name() const { return name_; }
 
   // The file as the rule of one file per name knows it.
-  system::named_file named() const { return {name_, system::regular_file_identity(file_.file())}; }
+  files::named_file named() const { return {name_, system::regular_file_identity(file_.file())}; }
 
  private:
-  record_file(const char* name, writable_file file) : name_(name), file_(std::move(file)) {}
+  record_file(const char* name, files::writable_file file) : name_(name), file_(std::move(file)) {}
 
   const char* name_;
-  writable_file file_;
+  files::writable_file file_;
   bool emptied_ = false;
   bool locked_ = false;
   std::uint64_t written_ = 0;

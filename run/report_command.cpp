@@ -4,9 +4,12 @@
 #include <new>
 #include <utility>
 
+#include "files/one_file.hpp"
+#include "files/one_file_text.hpp"
+#include "files/reads.hpp"
+#include "files/writable_file.hpp"
 #include "history/history_file.hpp"
 #include "history/result_lines.hpp"
-#include "history/writable_file.hpp"
 #include "report/report_csv.hpp"
 #include "report/report_markdown.hpp"
 #include "report/report_rows.hpp"
@@ -14,10 +17,8 @@
 #include "report/report_table.hpp"
 #include "report/share_choice.hpp"
 #include "report/summary.hpp"
-#include "system/one_file.hpp"
 #include "system/system.hpp"
 #include "text/console.hpp"
-#include "text/one_file_text.hpp"
 
 namespace corvane {
 namespace {
@@ -30,21 +31,21 @@ void take(void* results, const result_line& line) {
 // Histories may be one file: a history given twice is only counted twice.
 constexpr int histories_may_share = 1;
 
-// The refusal when files[later] is one with an earlier file: a standard
+// The refusal when named[later] is one with an earlier file: a standard
 // stream that is one of the files gets nothing more, so that it stays as it was.
-failure one_file_refusal(status code, const std::vector<system::named_file>& files, std::size_t earlier,
+failure one_file_refusal(status code, const std::vector<files::named_file>& named, std::size_t earlier,
                          std::size_t later) {
-  for (const system::stream s : system::streams_sharing(files)) keep_off(s);
-  return refusal(code, one_file_line(files[earlier], files[later]));
+  for (const system::stream s : files::streams_sharing(named)) keep_off(s);
+  return refusal(code, files::one_file_line(named[earlier], named[later]));
 }
 
 // The files of the report so far, and their identities in order.
 struct report_files {
-  std::vector<system::named_file> list;
-  system::one_file_set set;
+  std::vector<files::named_file> list;
+  files::one_file_set set;
 
   // Takes the next file: refused when it is one with a file before it.
-  expected<void> add(system::named_file file, status code) {
+  expected<void> add(files::named_file file, status code) {
     list.push_back(std::move(file));
     if (const auto earlier = set.add(list.back())) return one_file_refusal(code, list, *earlier, list.size() - 1);
     return {};
@@ -65,7 +66,7 @@ expected<void> read_history(const std::string& path, Results& summary, report_fi
   if (!identity) return refused("it is not a regular file");
   if (auto added = files.add({path, identity, histories_may_share}, status_open_history); !added) return added;
   result_line_reader reader(take<Results>, &summary);
-  if (auto read = system::read_to_end(*file, [&](std::string_view bytes) { reader.feed(bytes); }); !read)
+  if (auto read = files::read_from(*file, 0, [&](std::string_view bytes) { reader.feed(bytes); }); !read)
     return refused(read.error().reason);
   reader.finish();
   return {};
@@ -77,7 +78,7 @@ expected<void> write_chart(const std::string& path, const std::string& svg, repo
   auto refused = [&](const std::string& reason) {
     return refusal(status_write_error, "cannot write '" + path + "': " + reason);
   };
-  auto chart = writable_file::open_record(path.c_str());
+  auto chart = files::writable_file::open_record(path.c_str());
   if (!chart) return refused(chart.error().reason);
   const auto identity = system::regular_file_identity(chart->file());
   if (!identity) return refused("it is not a regular file");
@@ -93,7 +94,7 @@ expected<void> write_chart(const std::string& path, const std::string& svg, repo
 expected<void> share(const std::vector<std::string>& files, const std::string& page) {
   share_collector collector;
   report_files read;
-  for (system::named_file& stream : system::standard_streams())
+  for (files::named_file& stream : files::standard_streams())
     if (auto added = read.add(std::move(stream), status_open_history); !added) return added;
   for (const std::string& path : files)
     if (auto added = read_history(path, collector, read); !added) return added;
@@ -111,7 +112,7 @@ expected<void> report(const report_request& request) {
   if (!request.link.empty()) return share(files, request.link);
   history_summary summary;
   report_files read;
-  for (system::named_file& stream : system::standard_streams())
+  for (files::named_file& stream : files::standard_streams())
     if (auto added = read.add(std::move(stream), status_open_history); !added) return added;
   for (const std::string& path : files)
     if (auto added = read_history(path, summary, read); !added) return added;

@@ -1,12 +1,12 @@
 #include "run/run_steps.hpp"
 
+#include "files/one_file.hpp"
+#include "files/one_file_text.hpp"
 #include "history/history_file.hpp"
 #include "run/closing_step.hpp"
-#include "system/one_file.hpp"
 #include "system/system.hpp"
 #include "text/console.hpp"
 #include "text/free_form.hpp"
-#include "text/one_file_text.hpp"
 
 namespace corvane {
 
@@ -35,15 +35,15 @@ expected<record_file> open_record(const output_file& f, const record_file* other
 }  // namespace
 
 expected<void> check_distinct_files() {
-  std::vector<system::named_file> files = system::standard_streams();
-  const std::size_t streams = files.size();
+  std::vector<files::named_file> named = files::standard_streams();
+  const std::size_t streams = named.size();
   for (const char* name : {history_file_name, timing_file.name, result_file.name})
-    files.push_back({name, system::regular_file_identity(name)});
-  const auto shared = system::first_shared_file(files);
+    named.push_back({name, system::regular_file_identity(name)});
+  const auto shared = files::first_shared_file(named);
   if (!shared) return {};
   const auto [earlier, later] = *shared;
-  const std::string reason = one_file_line(files[earlier], files[later]);
-  for (const system::stream s : system::streams_sharing(files)) keep_off(s);
+  const std::string reason = files::one_file_line(named[earlier], named[later]);
+  for (const system::stream s : files::streams_sharing(named)) keep_off(s);
   switch (later - streams) {  // the streams may share, so the later file is the run's own
     case 0: return run_failure_of({history_failure::open_for_reading, reason});
     case 1: return run_failure(timing_file.code, timing_file.message, reason);

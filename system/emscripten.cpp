@@ -1,5 +1,6 @@
-// The system layer under Node.js, for the WebAssembly build: the files and
-// the streams are POSIX's (system/posix_files.cpp, on Node's own file system),
+// The system layer under Node.js, for the WebAssembly build: the files, the
+// streams and the clock are POSIX's (system/posix_files.cpp,
+// posix_console.cpp and posix.cpp, on Node's own file system),
 // and what emscripten's POSIX emulation would only pretend is asked of Node
 // itself.  The lock is a real flock(2) lock, taken on the file's descriptor
 // by util-linux's flock(1), whose lock stays with the descriptor when it

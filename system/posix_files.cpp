@@ -1,6 +1,6 @@
-// The file calls of POSIX.1-2008 and its standard streams, which the
-// POSIX face (system/posix.cpp) and the Node.js face
-// (system/emscripten.cpp, on Node's own file system) share.
+// The file calls of POSIX.1-2008, which the native POSIX face and the
+// Node.js face (system/emscripten.cpp, on Node's own file system) share.
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -10,21 +10,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "system/file_primitives.hpp"
 #include "system/posix_files.hpp"
 #include "system/system.hpp"
 
 namespace corvane::system {
 int fd_of(const file& f) { return static_cast<int>(f.handle()); }
-
-int descriptor(stream s) {
-  switch (s) {
-    case stream::input: return STDIN_FILENO;
-    case stream::output: return STDOUT_FILENO;
-    case stream::error: return STDERR_FILENO;
-  }
-  return -1;
-}
 
 error error_of(int code) { return {std::strerror(code)}; }
 
@@ -63,21 +53,7 @@ result<file> open_file(const char* name, int flags) {
   return file{fd};
 }
 
-// Blanks the terminal line from the cursor to its end.
-constexpr std::string_view erase_to_line_end = "\033[K";
-
 }  // namespace
-
-void prepare_process() {
-  for (int fd = 0; fd <= 2; ++fd)
-    if (::fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
-      // open takes the lowest free descriptor: this one.
-      const int null = ::open("/dev/null", O_RDWR);
-      if (null >= 0 && null != fd) ::close(null);
-    }
-  std::signal(SIGXFSZ, SIG_IGN);  // a write past the file-size limit then fails with EFBIG
-  std::signal(SIGPIPE, SIG_IGN);  // a write to a closed pipe then fails with EPIPE
-}
 
 result<file> open_read_write(const char* name) { return open_file(name, O_RDWR | O_CREAT); }
 
@@ -94,8 +70,6 @@ result<std::size_t> read_some(const file& f, char* buffer, std::size_t size) {
   }
 }
 
-namespace {
-
 result<void> write_all_to(int fd, std::string_view text) {
   while (!text.empty()) {
     const ssize_t written = ::write(fd, text.data(), text.size());
@@ -106,8 +80,6 @@ result<void> write_all_to(int fd, std::string_view text) {
   }
   return {};
 }
-
-}  // namespace
 
 result<void> write_all(const file& f, std::string_view text) { return write_all_to(fd_of(f), text); }
 
@@ -207,39 +179,32 @@ std::optional<file_identity> regular_file_identity(const char* name) {
   return identity_of_regular(info);
 }
 
-
-std::size_t read_input(char* buffer, std::size_t size) {
-  for (;;) {
-    const ssize_t got = ::read(STDIN_FILENO, buffer, size);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      // A non-blocking standard input: nothing typed yet, which is no end.
-      pollfd input{STDIN_FILENO, POLLIN, 0};
-      if (::poll(&input, 1, -1) >= 0 || errno == EINTR) continue;
-    }
-    return got > 0 ? static_cast<std::size_t>(got) : 0;
+std::string text_of(const char* path, std::size_t limit) {
+  const auto f = open_for_reading(path);
+  if (!f) return "";
+  std::string text;
+  char block[4096];
+  // A read error leaves what came before it: the facts are a best effort.
+  for (std::size_t wanted; (wanted = std::min(sizeof block, limit - text.size())) > 0;) {
+    const auto got = read_some(*f, block, wanted);
+    if (!got || *got == 0) break;
+    text.append(block, *got);
   }
-}
-
-result<void> write_text(stream s, std::string_view text) { return write_all_to(descriptor(s), text); }
-
-// A status line that does not get there is no failure: the next one tries again.
-void show_status(std::string_view text) {
-  static_cast<void>(write_text(stream::error, std::string("\r").append(text).append(erase_to_line_end)));
-}
-
-void erase_status() { static_cast<void>(write_text(stream::error, std::string("\r").append(erase_to_line_end))); }
-
-std::tm local_time_now() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  ::localtime_r(&now, &local);
-  return local;
+  return text;
 }
 
 bool file_exists(const char* name) {
   struct stat info;
   return ::stat(name, &info) == 0;
 }
+
+#if !defined(__EMSCRIPTEN__)  // Node's face tells these its own way (system/emscripten.cpp)
+result<void> flush_to_disk(const file& f) {
+  if (::fsync(fd_of(f)) != 0) return failed();
+  return {};
+}
+
+std::optional<file_identity> regular_file_identity(stream s) { return regular_file_identity_of(descriptor(s)); }
+#endif
 
 }  // namespace corvane::system

@@ -1,8 +1,12 @@
 // Inside the system layer: what the faces built on POSIX's file calls
-// (system/posix.cpp, system/emscripten.cpp) take from system/posix_files.cpp.
+// (the native one, system/posix*.cpp, and system/emscripten.cpp) take from
+// system/posix_files.cpp and system/posix_console.cpp.
 #pragma once
 
+#include <cstddef>
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "system/system.hpp"
 
@@ -17,6 +21,13 @@ int descriptor(stream s);
 // just failed.
 error error_of(int code);
 error failed();
+
+// Writes all of text to fd, going on after partial writes.
+result<void> write_all_to(int fd, std::string_view text);
+
+// The text of a small file of the system's (/proc, /sys, /etc), at most
+// `limit` bytes: what came before a read error, "" where it cannot be opened.
+std::string text_of(const char* path, std::size_t limit);
 
 // Closes a descriptor that a file owned.
 result<void> close_descriptor(int fd);

@@ -1,5 +1,6 @@
-// The processors on POSIX systems: which this process may use, what a
-// control group's quota allows it (Linux), and where a thread runs.
+// The processors on POSIX systems: the process's processor time, which
+// processors it may use, what a control group's quota allows it (Linux),
+// and where a thread runs.
 #include <cmath>
 #include <ctime>
 #include <optional>
@@ -10,9 +11,16 @@
 #include <unistd.h>
 
 #include "system/linux_facts.hpp"
+#include "system/posix_files.hpp"
 #include "system/system.hpp"
 
 namespace corvane::system {
+
+double process_cpu_seconds() {
+  timespec used{};
+  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
+  return static_cast<double>(used.tv_sec) + static_cast<double>(used.tv_nsec) * 1e-9;
+}
 
 std::optional<double> thread_cpu_seconds() {
   timespec used{};
@@ -48,12 +56,7 @@ std::optional<int> current_processor() {
 namespace {
 
 // A small text file of the kernel's; "" when it cannot be read.
-std::string kernel_text(const std::string& path) {
-  const auto f = open_for_reading(path.c_str());
-  if (!f) return "";
-  auto text = read_from_start(*f, 4096);
-  return text ? *text : "";
-}
+std::string kernel_text(const std::string& path) { return text_of(path.c_str(), 4096); }
 
 void keep_smaller(std::optional<double>& quota, std::optional<double> another) {
   if (another && (!quota || *another < *quota)) quota = another;

@@ -1,7 +1,8 @@
 // The operating system as the program uses it: files in the current
-// directory, the standard streams and the local time.  One implementation a
-// platform (system/posix.cpp, system/windows.cpp, system/emscripten.cpp);
-// nothing else in the program talks to the system directly.
+// directory, the standard streams and the local time.  Primitives alone, one
+// face a platform (system/posix*.cpp, system/windows*.cpp,
+// system/emscripten.cpp); nothing else in the program talks to the system
+// directly, and what a call's answer means for the run's files is files/'s.
 #pragma once
 
 #include <cstddef>
@@ -9,7 +10,6 @@
 #include <ctime>
 #include <optional>
 #include <string>
-#include <functional>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -49,8 +49,8 @@ using result = expected<T, error>;
 std::vector<std::string> utf8_arguments(int argc, wchar_t** argv);
 #endif
 
-// An open file, a descriptor on POSIX, a HANDLE on Windows, closed when its
-// one owner lets it go.  Its lock goes with it: whoever needs the lock for
+// An open file, a descriptor on POSIX, a HANDLE on Windows.  Its rule: one
+// owner, and the file is closed when that owner lets it go.  Its lock goes with it: whoever needs the lock for
 // the whole run keeps the file that long.
 class file {
  public:
@@ -106,43 +106,34 @@ result<void> truncate_to(const file& f, std::uint64_t size);
 // of the file.
 result<std::size_t> read_some(const file& f, char* buffer, std::size_t size);
 
-// Hands the file from the current position to its end to `take`, block by
-// block.
-result<void> read_to_end(const file& f, const std::function<void(std::string_view)>& take);
-
 // Writes all of text, going on after partial writes.
 result<void> write_all(const file& f, std::string_view text);
 
 // Empties a regular file and leaves other files (a device, a pipe) alone.
 result<void> make_empty(const file& f);
 
-// The content of a file from its start, at most `limit` bytes.
-result<std::string> read_from_start(const file& f, std::size_t limit);
-
-// The bytes of a file from byte `at`, `count` of them or fewer at its end,
-// whatever the file position (which it may move).
-result<std::string> read_range(const file& f, std::uint64_t at, std::size_t count);
-
-// Hands the file from byte `at` to its end, or to byte `until` before
-// it, to `take`, block by block, whatever the file position (which it may
-// move).
-result<void> read_from(const file& f, std::uint64_t at, const std::function<void(std::string_view)>& take,
-                       std::uint64_t until = UINT64_MAX);
+// Up to size bytes from offset `at`: the count read, 0 at the end of the
+// file.  The file position is neither used nor kept: POSIX leaves it,
+// Windows moves it.
+result<std::size_t> read_at(const file& f, char* buffer, std::size_t size, std::uint64_t at);
 
 // The size of a regular file in bytes.
 result<std::uint64_t> size_of(const file& f);
 
-// The last up to `count` bytes of a regular file.
-result<std::string> last_bytes(const file& f, std::size_t count);
+// Where the data of a file of `size` bytes ends, as far as the system
+// tells: from there to `size` the file is a hole, which reads as NUL bytes
+// and is not stored (a sparse file, or what a crash left).  `size` where
+// the system tells of no holes.  The file position may move.
+std::uint64_t data_end(const file& f, std::uint64_t size);
 
-// The size of a regular file without the NUL bytes at its end, read back
-// from its end block by block; a hole there that the system tells of
-// (SEEK_HOLE) is passed without reading it.  The file position may move.
-result<std::uint64_t> size_without_trailing_nuls(const file& f);
+// The failure of a file that ended before the size it had a moment ago:
+// another program cut it meanwhile.
+error cut_short();
 
 // An exclusive lock on the whole file, held until unlock or close: lock
 // waits for it, try_lock takes it only when no other holds it.  A lock that
-// another holds fails as `held`; a file system without locks as `no_locks`.
+// another holds fails as `held`; a file system without locks as `no_locks`;
+// what each means for a file of the run is files/locks.hpp's.
 result<void> lock(const file& f);
 result<void> try_lock(const file& f);
 void unlock(const file& f);
@@ -175,11 +166,6 @@ struct file_identity {
     return a.volume == b.volume && a.index == b.index && a.told == b.told;
   }
 };
-
-// Whether two identities may be one file: they are equal, or what was told
-// of them does not tell them apart.  A file whose identity is not wholly
-// told is never taken for another file; nothing told is taken for any file.
-bool may_be_one_file(const file_identity& a, const file_identity& b);
 
 enum class stream { input, output, error };
 

@@ -1,20 +1,23 @@
-// The processors on Windows: which this process may use, what its job's
-// rate limit allows it, and where a thread runs.
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-
+// The processors on Windows: the process's processor time, which
+// processors it may use, what its job's rate limit allows it, and where a
+// thread runs.
 #include <cstdint>
 #include <optional>
 #include <vector>
 
 #include "system/system.hpp"
+#include "system/windows_files.hpp"
 
 namespace corvane::system {
+
+double process_cpu_seconds() {
+  FILETIME created, ended, kernel, user;
+  if (!::GetProcessTimes(::GetCurrentProcess(), &created, &ended, &kernel, &user)) return 0;
+  auto seconds = [](const FILETIME& t) {  // counted in units of 100 ns
+    return static_cast<double>((static_cast<std::uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime) * 1e-7;
+  };
+  return seconds(kernel) + seconds(user);
+}
 
 std::optional<double> thread_cpu_seconds() {
   FILETIME created, ended, kernel, user;

@@ -13,12 +13,14 @@ printf 'cmake_minimum_required(VERSION 3.25)\ninclude(%s)\ncorvane_check_layers(
 # A tree of every layer with one source that uses only what it may.
 fresh_tree() {
   rm -rf "$tree/src"
-  for folder in status engine system text history verify report rules run web; do mkdir -p "$tree/src/$folder"; done
+  for folder in status engine system files text history verify report rules run web; do mkdir -p "$tree/src/$folder"; done
   printf '#include "status/status.hpp"\n#include <cstdint>\n' >"$tree/src/status/status.hpp"
   printf '#include "status/status.hpp"\n#include <emmintrin.h>\n#if defined(__SSE2__)\n#endif\n' >"$tree/src/engine/words.cpp"
   mkdir -p "$tree/src/engine/kernels"
   printf '#include "engine/kernels/lanes.hpp"\n' >"$tree/src/engine/kernels/sse2.cpp"
   printf '#include <unistd.h>\n#if defined(_WIN32)\n#endif\n' >"$tree/src/system/posix.cpp"
+  printf '#include "system/system.hpp"\n' >"$tree/src/files/reads.cpp"
+  printf '#include "files/reads.hpp"\n#include "text/console.hpp"\n' >"$tree/src/history/history_file.cpp"
   printf '#include "rules/score.hpp"\n#include <emscripten/emscripten.h>\n' >"$tree/src/web/results.cpp"
   printf 'target_link_libraries(corvane_web PRIVATE corvane_engine_portable corvane_rules Threads::Threads)\n' \
     >"$tree/src/web/CMakeLists.txt"
@@ -55,6 +57,10 @@ cases=(
   'rules/CMakeLists.txt|target_link_libraries(corvane_rules PUBLIC corvane_system)|rules/ may not link corvane_system'
   'rules/score.cpp|#include "history/history_file.hpp"|rules/ may not include history/'
   'rules/closing.cpp|#include "system/system.hpp"|rules/ may not include system/'
+  'rules/score.cpp|#include "files/reads.hpp"|rules/ may not include files/'
+  'files/reads.cpp|#include "text/console.hpp"|files/ may not include text/'
+  'text/console.cpp|#include "files/one_file.hpp"|text/ may not include files/'
+  'files/reads.cpp|#include "history/history_file.hpp"|files/ may not include history/'
 )
 for entry in "${cases[@]}"; do
   IFS='|' read -r file line reason <<<"$entry"

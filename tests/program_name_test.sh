@@ -8,7 +8,7 @@
 set -uo pipefail
 cd "$1" || exit 1
 found=$(grep -rn --include='*.cpp' --include='*.hpp' -e '"corvane: ' \
-  status engine system text history verify report run web | grep -v '^text/message_line\.cpp:')
+  status engine system files text history verify report run web | grep -v '^text/message_line\.cpp:')
 if [[ -n $found ]]; then
   echo "a message names the program itself instead of through error_message:"
   echo "$found"

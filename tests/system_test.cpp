@@ -20,12 +20,16 @@
 #include <vector>
 #include <string>
 
-#include "system/one_file.hpp"
+#include "files/locks.hpp"
+#include "files/one_file.hpp"
+#include "files/one_file_text.hpp"
+#include "files/reads.hpp"
 #include "system/system.hpp"
-#include "text/one_file_text.hpp"
 
 namespace corvane::system {
 namespace {
+
+using namespace files;  // the policy over these primitives: the one-file rule, the locks, the reads
 
 // A handle that names no open file.
 #if defined(_WIN32)
@@ -59,9 +63,8 @@ TEST(SystemTest, EveryFailingCallTellsItsReason) {
       {"size_of", [&] { return reason(size_of(no_file)); }},
       {"last_bytes", [&] { return reason(last_bytes(no_file, 10)); }},
       {"read_some", [&] { return reason(read_some(no_file, buffer, sizeof buffer)); }},
-      {"read_from_start", [&] { return reason(read_from_start(no_file, 10)); }},
       {"read_range", [&] { return reason(read_range(no_file, 0, 10)); }},
-      {"read_to_end", [&] { return reason(read_to_end(no_file, [](std::string_view) {})); }},
+      {"read_from", [&] { return reason(read_from(no_file, 0, [](std::string_view) {})); }},
       {"write_all", [&] { return reason(write_all(no_file, "text")); }},
       {"append_all", [&] { return reason(append_all(no_file, "text")); }},
       {"truncate_to", [&] { return reason(truncate_to(no_file, 0)); }},
@@ -282,7 +285,7 @@ TEST(SystemTest, NamesInAnyScriptReachTheirOwnFile) {
     EXPECT_EQ(content, name) << "the file of that name holds what was written";
     auto reading = open_for_reading(full.c_str());
     ASSERT_TRUE(reading);
-    EXPECT_EQ(value_of(read_from_start(*reading, 100)), name);
+    EXPECT_EQ(value_of(read_range(*reading, 0, 100)), name);
     EXPECT_TRUE(reading->close());
   }
   std::size_t files = 0;
@@ -311,9 +314,9 @@ TEST(SystemTest, WholeAndEndReadsTakeTheBytesAskedFor) {
   auto f = open_for_reading(name.c_str()), empty = open_for_reading(empty_name.c_str());
   ASSERT_TRUE(f && empty);
   for (const std::size_t limit : {0, 1, 65535, 65536, 65537, 131072, 149999, 150000, 150001, 1 << 20}) {
-    SCOPED_TRACE("read_from_start " + std::to_string(limit));
-    EXPECT_EQ(value_of(read_from_start(*f, limit)), content.substr(0, limit));
-    EXPECT_EQ(value_of(read_from_start(*empty, limit)), "");
+    SCOPED_TRACE("read_range from 0 " + std::to_string(limit));
+    EXPECT_EQ(value_of(read_range(*f, 0, limit)), content.substr(0, limit));
+    EXPECT_EQ(value_of(read_range(*empty, 0, limit)), "");
   }
   for (const std::size_t count : {0, 1, 4, 65536, 65537, 150000, 200000}) {
     SCOPED_TRACE("last_bytes " + std::to_string(count));
@@ -321,14 +324,14 @@ TEST(SystemTest, WholeAndEndReadsTakeTheBytesAskedFor) {
     EXPECT_EQ(value_of(last_bytes(*empty, count)), "");
   }
   EXPECT_TRUE(f->close());
-  // read_to_end goes on from where a read left the file.
+  // read_from starts at its byte, wherever a read left the file.
   auto g = open_for_reading(name.c_str());
   ASSERT_TRUE(g);
   char first[100];
   ASSERT_EQ(value_of(read_some(*g, first, sizeof first)), 100u);
   std::string rest;
   std::size_t blocks = 0;
-  EXPECT_TRUE(read_to_end(*g, [&](std::string_view block) { rest += block, ++blocks; }));
+  EXPECT_TRUE(read_from(*g, 100, [&](std::string_view block) { rest += block, ++blocks; }));
   EXPECT_EQ(rest, content.substr(100));
   EXPECT_GE(blocks, 3u) << "in blocks, not at once";
   EXPECT_TRUE(g->close());
@@ -395,13 +398,14 @@ TEST(SystemTest, AFileClosesItselfAndReleasesItsLockWhenItsOwnerGoes) {
     ASSERT_TRUE(first);
     ASSERT_TRUE(try_lock(*first));
     EXPECT_FALSE(try_lock(*other)) << "held by the first handle";
+    EXPECT_EQ(try_to_lock(*other).what, lock_outcome::kind::held_by_another_run) << "and it means another run";
     file moved = std::move(*first);
     EXPECT_TRUE(first->close()) << "the moved-from file owns nothing";
     EXPECT_FALSE(try_lock(*other)) << "the move keeps the file open and locked";
     EXPECT_TRUE(write_all(moved, "still open"));
   }
   EXPECT_TRUE(try_lock(*other)) << "the lock went with the file's owner";
-  EXPECT_EQ(value_of(read_from_start(*other, 100)), "still open");
+  EXPECT_EQ(value_of(read_range(*other, 0, 100)), "still open");
   unlock(*other);
   EXPECT_TRUE(other->close());
   EXPECT_TRUE(other->close()) << "closing it again does nothing";

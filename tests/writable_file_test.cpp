@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "history/writable_file.hpp"
+#include "files/writable_file.hpp"
 #include "system/system.hpp"
 
 namespace corvane {
@@ -22,7 +22,8 @@ TEST(WritableFileTest, AFileRefusedForWritingOpensForReadingAndEachWriteTellsThe
     GTEST_SKIP() << refused_name << " is not readable and refused for writing here";
   for (const bool appending : {false, true}) {
     SCOPED_TRACE(appending ? "for appending" : "for reading and writing");
-    auto file = appending ? writable_file::open_for_appending(refused_name) : writable_file::open_record(refused_name);
+    auto file = appending ? files::writable_file::open_for_appending(refused_name)
+                          : files::writable_file::open_record(refused_name);
     ASSERT_TRUE(file) << file.error().reason;
     ASSERT_TRUE(file->write_refusal());
     const std::string refusal = file->write_refusal()->reason;
@@ -42,7 +43,7 @@ TEST(WritableFileTest, ANameRefusedCreationTellsTheRefusal) {
   const auto reading = system::open_for_reading(name);
   if (direct || !direct.error().refused || reading || !reading.error().missing)
     GTEST_SKIP() << name << " is not missing, or creating it is not refused, here";
-  for (const auto& file : {writable_file::open_record(name), writable_file::open_for_appending(name)}) {
+  for (const auto& file : {files::writable_file::open_record(name), files::writable_file::open_for_appending(name)}) {
     ASSERT_FALSE(file);
     EXPECT_EQ(file.error().reason, direct.error().reason);
     EXPECT_NE(file.error().reason, reading.error().reason);

@@ -1,6 +1,6 @@
-#include "system/one_file.hpp"
+#include "files/one_file.hpp"
 
-namespace corvane::system {
+namespace corvane::files {
 
 namespace {
 
@@ -88,7 +88,7 @@ namespace {
 constexpr int console = -1;  // the sharing of the standard streams
 
 named_file stream_file(const char* name, stream s) {
-  named_file f{name, regular_file_identity(s), console};
+  named_file f{name, system::regular_file_identity(s), console};
   if (told_nothing(f)) f.unknown_because = f.identity->unknown_because;
   return f;
 }
@@ -102,7 +102,7 @@ std::vector<named_file> standard_streams() {
 std::vector<stream> streams_sharing(const std::vector<named_file>& files) {
   std::vector<stream> sharing;
   for (const stream s : {stream::output, stream::error}) {
-    const auto identity = regular_file_identity(s);
+    const auto identity = system::regular_file_identity(s);
     for (const named_file& f : files)
       if (identity && f.identity && f.sharing != console && may_be_one_file(*f.identity, *identity)) {
         sharing.push_back(s);
@@ -112,4 +112,4 @@ std::vector<stream> streams_sharing(const std::vector<named_file>& files) {
   return sharing;
 }
 
-}  // namespace corvane::system
+}  // namespace corvane::files

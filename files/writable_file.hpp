@@ -1,3 +1,6 @@
+// Its rule: a write to a file opened for reading alone fails with the
+// refusal that kept it from being opened for writing.
+//
 // A file the program writes (the history, pi.tst and pi.out, a chart),
 // opened for writing where the system lets it, and for reading alone where
 // writing is refused: such a file is still read, checked and locked as one
@@ -13,7 +16,7 @@
 
 #include "system/system.hpp"
 
-namespace corvane {
+namespace corvane::files {
 
 class writable_file {
  public:
@@ -53,4 +56,4 @@ class writable_file {
   std::optional<system::error> refusal_;
 };
 
-}  // namespace corvane
+}  // namespace corvane::files

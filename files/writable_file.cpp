@@ -1,6 +1,6 @@
-#include "history/writable_file.hpp"
+#include "files/writable_file.hpp"
 
-namespace corvane {
+namespace corvane::files {
 
 system::result<writable_file> writable_file::open_or_read(const char* name, system::result<system::file> opened) {
   if (opened) return writable_file(std::move(*opened), std::nullopt);
@@ -33,4 +33,4 @@ system::result<void> writable_file::truncate_to(std::uint64_t size) { return tol
 
 system::result<void> writable_file::make_empty() { return told(system::make_empty(file_)); }
 
-}  // namespace corvane
+}  // namespace corvane::files

@@ -13,7 +13,15 @@
 
 #include "system/system.hpp"
 
-namespace corvane::system {
+namespace corvane::files {
+
+using system::file_identity;
+using system::stream;
+
+// Whether two identities may be one file: they are equal, or what was told
+// of them does not tell them apart.  A file whose identity is not wholly
+// told is never taken for another file; nothing told is taken for any file.
+bool may_be_one_file(const file_identity& a, const file_identity& b);
 
 struct named_file {
   std::string name;                       // as the user knows it: "pi.out", "standard output", a path
@@ -66,4 +74,4 @@ std::vector<named_file> standard_streams();
 // the streams themselves: a line written to one would change that file.
 std::vector<stream> streams_sharing(const std::vector<named_file>& files);
 
-}  // namespace corvane::system
+}  // namespace corvane::files

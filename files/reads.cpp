@@ -1,11 +1,17 @@
-// The reads of a whole file or of its end, the same on every platform: built
-// on read_some, read_at, size_of and data_end of each platform's face.
+#include "files/reads.hpp"
+
 #include <algorithm>
 
-#include "system/file_primitives.hpp"
-#include "system/system.hpp"
+namespace corvane::files {
 
-namespace corvane::system {
+using system::cut_short;
+using system::data_end;
+using system::error;
+using system::file;
+using system::read_at;
+using system::result;
+using system::size_of;
+
 namespace {
 
 // A read's block: large enough that a history of a million lines is read in
@@ -25,29 +31,6 @@ result<void> read_exactly(const file& f, char* buffer, std::size_t count, std::u
 }
 
 }  // namespace
-
-result<void> read_to_end(const file& f, const std::function<void(std::string_view)>& take) {
-  char block[block_size];
-  for (;;) {
-    const auto got = read_some(f, block, sizeof block);
-    if (!got) return got.error();
-    if (*got == 0) return {};
-    take(std::string_view(block, *got));
-  }
-}
-
-result<std::string> read_from_start(const file& f, std::size_t limit) {
-  std::string content;
-  char block[block_size];
-  for (std::uint64_t at = 0; content.size() < limit;) {
-    const auto got = read_at(f, block, std::min(sizeof block, limit - content.size()), at);
-    if (!got) return got.error();
-    if (*got == 0) break;
-    content.append(block, *got);
-    at += *got;
-  }
-  return content;
-}
 
 result<std::string> read_range(const file& f, std::uint64_t at, std::size_t count) {
   std::string bytes(count, '\0');
@@ -98,4 +81,4 @@ result<std::uint64_t> size_without_trailing_nuls(const file& f) {
   return std::uint64_t{0};
 }
 
-}  // namespace corvane::system
+}  // namespace corvane::files
