@@ -25,9 +25,10 @@ esac
 failures=0
 for binary in "$@"; do
   # "function: mnemonic" for each instruction of the disassembly.
-  if ! listing=$(timeout 120 "$objdump" -d --no-show-raw-insn "$binary" | awk -F'\t' '
+  # GNU objdump puts a tab after the address, llvm-objdump blanks.
+  if ! listing=$(timeout 120 "$objdump" -d --no-show-raw-insn "$binary" | awk '
       /^[0-9a-f]+ <.*>:$/ { function_name = $0; sub(/^[0-9a-f]+ </, "", function_name); sub(/>:$/, "", function_name) }
-      NF >= 2 && $1 ~ /^ *[0-9a-f]+:$/ { split($2, word, " "); print function_name ": " word[1] }'); then
+      match($0, /^ *[0-9a-f]+:[ \t]+/) { split(substr($0, RLENGTH + 1), word, /[ \t]+/); print function_name ": " word[1] }'); then
     echo "FAIL: $objdump cannot disassemble $binary"
     failures=$((failures + 1))
     continue
