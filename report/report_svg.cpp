@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "report/display_width.hpp"
+#include "report/drawn_width.hpp"
 #include "report/report_rows.hpp"
 #include "text/general_real_field.hpp"
 #include "text/terminal_text.hpp"
@@ -24,20 +24,22 @@ constexpr double name_line_height = 15, small_line_height = 14;
 // The measures across of one form of the chart.  The wide form has the
 // names in a column of their own beside the bars; the narrow one, for a
 // phone's width at 12 and 11 px, each name on its own lines above its bar
-// and the key and the notes wrapped at blanks.
+// and the key and the notes wrapped at blanks, each line measured.
 struct chart_layout {
   double width;
   double bar_left;  // the bars' zero
   double bar_area;
   bool names_above;
-  std::size_t name_columns, small_columns;  // of a line; 0 where lines are not wrapped
+  double line_width;  // of a wrapped line, from x 10; 0 where lines are not wrapped
 };
 
 // The wide form: names' column 370, bars 420, values 110 and a margin.
-constexpr chart_layout wide_layout{920, 370, 420, false, 0, 0};
+constexpr chart_layout wide_layout{920, 370, 420, false, 0};
 // The narrow form fits a 320 px screen beside a scroll bar and the page's
-// margins, and leaves 110 px right of the full bar for the widest value.
-constexpr chart_layout narrow_layout{280, 10, 160, true, 30, 44};
+// margins, and leaves 110 px right of the full bar for the widest value;
+// its lines keep a margin of 10 px on either side.
+constexpr chart_layout narrow_layout{280, 10, 160, true, 260};
+constexpr double name_font_size = 12, small_font_size = 11;
 
 // A panel's own scale: the best of its kind fills the bar area.
 struct bar_scale {
@@ -45,14 +47,14 @@ struct bar_scale {
   double operator()(double v) const { return best > 0 ? std::clamp(v / best, 0.0, 1.0) * area : 0.0; }
 };
 
-// Text on lines of at most `columns`, broken at a blank where the line
+// Text on lines of at most `em` drawn, broken at a blank where the line
 // has one, else between characters; each line as XML text.
-std::vector<std::string> wrapped(std::string_view raw, std::size_t columns) {
+std::vector<std::string> wrapped(std::string_view raw, double em) {
   const std::string clean = terminal_text(raw);
   std::string_view text = clean;
   std::vector<std::string> lines;
-  while (display_width(text) > columns) {
-    std::size_t cut = cut_to_width(text, columns).size();
+  while (drawn_width(text) > em) {
+    std::size_t cut = cut_to_drawn_width(text, em).size();
     if (cut == 0) break;
     if (text[cut] != ' ') {
       const std::size_t blank = text.substr(0, cut).rfind(' ');
@@ -79,7 +81,7 @@ std::string svg_name(const environment_row& row, double& y, const chart_layout& 
     return "<text x=\"" + number(layout.bar_left - 8) + "\" y=\"" + number(y + 19) +
            "\" font-size=\"12\" text-anchor=\"end\" fill=\"#111111\">" + xml_text(row.name) + "</text>\n";
   std::string text;
-  for (const std::string& line : wrapped(row.name, layout.name_columns)) {
+  for (const std::string& line : wrapped(row.name, layout.line_width / name_font_size)) {
     text += "<text x=\"" + number(layout.bar_left) + "\" y=\"" + number(y + 12) +
             "\" font-size=\"12\" fill=\"#111111\">" + line + "</text>\n";
     y += name_line_height;
@@ -134,8 +136,8 @@ void add_panel(chart_body& body, const std::vector<environment_row>& section_row
     body.svg += "<line x1=\"" + number(layout.bar_left) + "\" y1=\"" + number(top) + "\" x2=\"" +
                 number(layout.bar_left) + "\" y2=\"" + number(body.y) + "\" stroke=\"#111111\" stroke-width=\"1\"/>\n";
   for (const auto& [a, b] : close_neighbours(section_rows)) {
-    const std::vector<std::string> lines = layout.small_columns
-                                               ? wrapped(spread_note(a->name, b->name), layout.small_columns)
+    const std::vector<std::string> lines = layout.line_width
+                                               ? wrapped(spread_note(a->name, b->name), layout.line_width / small_font_size)
                                                : std::vector{spread_note(xml_text(a->name), xml_text(b->name))};
     for (const std::string& line : lines) {
       body.svg += "<text x=\"10\" y=\"" + number(body.y + 13) + "\" font-size=\"11\" fill=\"#444444\">" + line +
@@ -175,7 +177,7 @@ std::string svg_start(const chart_layout& layout, double height, const std::vect
 std::string svg_chart(const std::vector<environment_row>& rows, chart_form form) {
   const chart_layout& layout = form == chart_form::narrow ? narrow_layout : wide_layout;
   const std::vector<std::string> key =
-      layout.small_columns ? wrapped(chart_key, layout.small_columns) : std::vector{std::string(chart_key)};
+      layout.line_width ? wrapped(chart_key, layout.line_width / small_font_size) : std::vector{std::string(chart_key)};
   chart_body body{layout, 62 + small_line_height * static_cast<double>(key.size() - 1), {}};
   for (const report_section& section : report_sections(rows)) add_panel(body, section.rows, section.heading);
   return svg_start(layout, body.y + 12, key) + body.svg + "</svg>\n";

@@ -8,6 +8,7 @@
 #include "history/history_name.hpp"
 #include "history/result_lines.hpp"
 #include "report/display_width.hpp"
+#include "report/drawn_width.hpp"
 #include "report/environment_name.hpp"
 #include "report/report_text.hpp"
 #include "report/summary.hpp"
@@ -465,27 +466,74 @@ TEST(ReportTest, TheNarrowChartStandsNamesAboveTheBars) {
   EXPECT_NE(svg.find("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"280.0\""), std::string::npos) << svg;
   EXPECT_EQ(svg, svg_chart(rows, chart_form::narrow)) << "one drawing of the same rows";
   EXPECT_NE(svg, svg_chart(rows));
-  // The name at blanks, each line within 30 columns, as XML.
-  EXPECT_NE(svg.find(">Workstation with a long name</text>"), std::string::npos) << svg;
-  EXPECT_NE(svg.find(">\u00e9t\u00e9 and &lt;b&gt;</text>"), std::string::npos) << svg;
-  // The close pair's note wrapped as well: no line of 11 px text past 44
-  // columns, none of 12 px past 30, and none smaller.
-  EXPECT_NE(svg.find("differ by less than their spread.</text>"), std::string::npos) << svg;
+  // The name at blanks, each line within the 260 px between the margins, as XML.
+  EXPECT_NE(svg.find(">Workstation with a long name \u00e9t\u00e9</text>"), std::string::npos) << svg;
+  EXPECT_NE(svg.find(">and &lt;b&gt;</text>"), std::string::npos) << svg;
+  // The close pair's note wrapped as well: no line past the margins, and
+  // no text smaller than 11 px.
+  EXPECT_NE(svg.find(">their spread.</text>"), std::string::npos) << svg;
   for (std::size_t at = 0; (at = svg.find("<text ", at)) != std::string::npos; ++at) {
     const double size = std::stod(svg.substr(svg.find("font-size=\"", at) + 11));
     const std::size_t from = svg.find('>', at) + 1;
     std::string text = svg.substr(from, svg.find("</text>", at) - from);
     for (const std::string reference : {"&lt;", "&gt;", "&amp;"})
       for (std::size_t r = 0; (r = text.find(reference, r)) != std::string::npos;) text.replace(r, reference.size(), "<");
-    const std::size_t columns = display_width(text);
     EXPECT_GE(size, 11) << "text a phone shows at 11 px or more";
-    EXPECT_LE(columns, size == 11 ? 44u : 30u) << svg.substr(from, 60);
+    if (size <= 12) {
+      EXPECT_LE(drawn_width(text) * size, 260) << svg.substr(from, 60);
+    }
   }
   // Every bar from the axis at 10, the full one ending at 170 where its
   // value starts 6 px on; the name's lines above it.
   EXPECT_EQ(bar_widths(svg).front(), 160) << svg;
   EXPECT_NE(svg.find("<text x=\"176.0\""), std::string::npos) << svg;
-  EXPECT_LT(svg.find(">Workstation with a long name</text>"), svg.find("<rect x=\"10.0\""));
+  EXPECT_LT(svg.find(">Workstation with a long name \u00e9t\u00e9</text>"), svg.find("<rect x=\"10.0\""));
+}
+
+// The narrow chart's lines of 12 px text: the names, each line above its bar.
+std::vector<std::string> name_lines(const std::string& svg) {
+  std::vector<std::string> lines;
+  const std::string start = "<text x=\"10.0\" ";
+  for (std::size_t at = 0; (at = svg.find(start, at)) != std::string::npos; ++at) {
+    const std::size_t from = svg.find('>', at) + 1;
+    if (svg.substr(at, from - at).find("font-size=\"12\"") != std::string::npos)
+      lines.push_back(svg.substr(from, svg.find("</text>", at) - from));
+  }
+  return lines;
+}
+
+// Names wrapped by the width they are drawn at, not by their characters:
+// each line fits the 260 px between the margins at the widest advance its
+// characters have in the faces named (DejaVu Sans' 'W' is 0.989 em, an
+// ideograph 1 em, an emoji of Noto Color Emoji 1.25 em), and a name of
+// narrow letters stays on one line.
+TEST(ReportTest, TheNarrowChartWrapsNamesByTheirDrawnWidth) {
+  struct row {
+    std::string letter;  // the name's character, repeated
+    int count;
+    double advance_px;  // at 12 px
+    std::size_t lines;
+  };
+  const row rows[] = {
+      {"W", 50, 0.989 * 12, 3},
+      {"\u4E2D", 16, 12, 1},
+      {"\U0001F600", 12, 1.25 * 12, 1},
+      {"i", 40, 0.278 * 12, 1},
+      {"\u00C6", 25, 0.976 * 12, 2},  // Æ
+  };
+  for (const row& r : rows) {
+    std::string name;
+    for (int i = 0; i < r.count; ++i) name += r.letter;
+    SCOPED_TRACE(name);
+    const std::vector<std::string> lines = name_lines(svg_chart(rows_of({line(name, "100.0000")}), chart_form::narrow));
+    ASSERT_EQ(lines.size(), r.lines);
+    std::string joined;
+    for (const std::string& l : lines) {
+      EXPECT_LE(static_cast<double>(l.size() / r.letter.size()) * r.advance_px, 260) << l;
+      joined += l;
+    }
+    EXPECT_EQ(joined, name);
+  }
 }
 
 TEST(ReportTest, TheSpreadNotesNameCloseNeighbours) {

@@ -23,6 +23,23 @@ function nameRoles(rows) {
   }
 }
 
+// The table in `box` as cards where its columns do not fit the box, at any
+// width and for any names: measured as a table, once a piece of rows is in
+// and again whenever the box's width changes.
+function fitTable(box) {
+  box.classList.remove('cards');
+  box.classList.toggle('cards', box.scrollWidth > box.clientWidth);
+}
+
+const fittedWidths = new WeakMap();
+const boxWidths = new ResizeObserver((entries) => {
+  for (const { target, contentRect } of entries) {
+    if (fittedWidths.get(target) === contentRect.width) continue;  // a change of height, as cards come and go
+    fittedWidths.set(target, contentRect.width);
+    fitTable(target);
+  }
+});
+
 // The table's headings in `target`, its body to come.
 function startTable(columns, target = 'report-table') {
   const table = document.createElement('table');
@@ -37,6 +54,7 @@ function startTable(columns, target = 'report-table') {
   nameRoles([head]);
   table.createTBody();
   $(target).replaceChildren(table);
+  boxWidths.observe($(target));
 }
 
 // Adds rows under the headings; the first of them, to move the focus to.
@@ -53,6 +71,7 @@ function addRows(rows, target = 'report-table') {
     return tr;
   });
   nameRoles(added);
+  fitTable($(target));
   return added[0];
 }
 

@@ -13,7 +13,7 @@ import { createRequire } from 'node:module';
 import { join, resolve } from 'node:path';
 import { serve } from './serve.mjs';
 import { check, checkTable, comparisonFixture, equal, findBrowser, nativeProgram, piOf, runCases, shareFixture,
-  shownChart, sidewaysScrolled, tableCells as cellsOf, workFolder } from './support.mjs';
+  shownChart, sidewaysScrolled, tableCells as cellsOf, wideNamesFixture, workFolder } from './support.mjs';
 
 const [folder, hostProgram, artifacts] = process.argv.slice(2).map((a) => a && resolve(a));
 if (!artifacts) {
@@ -24,6 +24,8 @@ const work = workFolder('corvane-people-');
 const native = nativeProgram(hostProgram, work);
 
 const desktop = { name: 'desktop', viewport: { width: 1280, height: 900 } };
+// Too narrow for the table of ten columns, too wide for a phone's rules.
+const tablet = { name: 'tablet-800', viewport: { width: 800, height: 1000 }, hasTouch: true };
 const phones = [
   { name: 'phone-390', viewport: { width: 390, height: 844 }, isMobile: true, hasTouch: true, deviceScaleFactor: 3 },
   { name: 'phone-320', viewport: { width: 320, height: 568 }, isMobile: true, hasTouch: true, deviceScaleFactor: 2 },
@@ -137,7 +139,7 @@ test('at phone widths each environment\'s figures, the history and the chart are
     // The report's smallest text, which the chart must show at 11 CSS px at least.
     const smallest = Math.min(...[...fixture.chart.toString().matchAll(/font-size="([\d.]+)"/g)].map((m) => Number(m[1])));
     check(smallest >= 11, `the chart's own smallest text is ${smallest} px`);
-    for (const screen of [desktop, ...phones]) {
+    for (const screen of [desktop, tablet, ...phones]) {
       const where = screen.name;
       const page = await openPage({ screen });
       // A history whose name fills its 50 bytes with wide letters.
@@ -187,6 +189,7 @@ test('at phone widths each environment\'s figures, the history and the chart are
       check(chart.smallest >= 11 - 1e-9, `${where}: the chart's smallest text is ${chart.smallest} px`);
       check(chart.left >= 0 && chart.right <= screen.viewport.width,
         `${where}: the chart's bars and values reach from ${chart.left} to ${chart.right} px`);
+      equal(JSON.stringify(chart.textsPast), '[]', `${where}: the chart's texts past its edges`);
       if (screen === desktop) {
         equal(layout.cards, false, 'rows as cards on a desktop');
       } else {
@@ -204,6 +207,34 @@ test('at phone widths each environment\'s figures, the history and the chart are
       await page.context().close();
     }
   });
+
+// Whether the rows of the table in `selector` are cards (run in the page).
+const asCards = (selector) => getComputedStyle(document.querySelector(`${selector} tbody tr`)).display === 'block';
+
+test('names too wide for the table make cards at any width, and the narrow chart wraps them within its edges', async () => {
+  const wide = wideNamesFixture(work);
+  for (const screen of [desktop, tablet, phones[1]]) {
+    const where = screen.name;
+    const page = await openPage({ screen });
+    const { link } = shareFixture(native, wide, await page.evaluate(() => location.href.split('#')[0]));
+    await compare(page, wide);
+    const cells = await tableCells(page);
+    for (const name of wide.names) check(cells.some((row) => row[0] === name), `${where}: ${name} in the table`);
+    equal(await page.evaluate(asCards, '#report-table'), true, `${where}: rows as cards`);
+    equal(JSON.stringify(await page.evaluate(sidewaysScrolled)), '[]', `${where}: boxes that scroll sideways`);
+    // The wide form keeps its column of names as `--report --chart` draws it.
+    const chart = await page.evaluate(shownChart);
+    if (chart.narrow) equal(JSON.stringify(chart.textsPast), '[]', `${where}: the chart's texts past its edges`);
+    check(chart.smallest >= 11 - 1e-9, `${where}: the chart's smallest text is ${chart.smallest} px`);
+    await page.goto(link);
+    await page.waitForFunction(() => document.body.dataset.shared === 'shown');
+    equal(await page.evaluate(asCards, '#shared-table'), true, `${where}: shared rows as cards`);
+    equal(JSON.stringify(await page.evaluate(sidewaysScrolled)), '[]', `${where}: boxes that scroll sideways, shared`);
+    equal(await page.evaluate(() => document.documentElement.scrollWidth - document.documentElement.clientWidth), 0,
+      `${where}: pixels past the edge`);
+    await page.context().close();
+  }
+});
 
 test('after Start the focus stays on a control, and the outcome alone is announced, once', async () => {
   const page = await openPage({ route: holdResults });
@@ -296,7 +327,7 @@ test('π\'s first decimals are shown, and all of them can be seen and copied', a
 test('axe-core finds no serious fault, in both colour schemes, at each stage; screenshots of each', async () => {
   const fixture = comparisonFixture(native, work);
   for (const colorScheme of ['light', 'dark']) {
-    for (const screen of [desktop, ...phones]) {
+    for (const screen of [desktop, tablet, ...phones]) {
       const where = `${colorScheme} ${screen.name}`;
       const page = await openPage({ screen, colorScheme, route: holdResults });
       const stage = async (name) => {
@@ -318,6 +349,7 @@ test('axe-core finds no serious fault, in both colour schemes, at each stage; sc
       await compare(page, fixture);
       await page.click('#report-console summary');
       await page.click('#pi summary');
+      equal(JSON.stringify(await page.evaluate(sidewaysScrolled)), '[]', `${where}: boxes that scroll sideways`);
       await stage('comparison');
       await page.click('#share-comparison');
       await page.waitForFunction(() => /copied|selected/.test(document.getElementById('share-comparison-said').textContent));
@@ -327,6 +359,7 @@ test('axe-core finds no serious fault, in both colour schemes, at each stage; sc
       checkTable(await page.evaluate(cellsOf, '#shared-table'), fixture);
       equal(await page.evaluate(() => document.documentElement.scrollWidth - document.documentElement.clientWidth), 0,
         `${where}: pixels past the edge beside the shared results`);
+      equal(JSON.stringify(await page.evaluate(sidewaysScrolled)), '[]', `${where}: boxes that scroll sideways, shared`);
       await stage('shared');
       // Every kind of message at once, each in its own colours.
       for (const verdict of ['verified', 'failed']) {

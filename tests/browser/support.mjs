@@ -77,6 +77,17 @@ export function comparisonFixture({ host }, work) {
   };
 }
 
+// A history of names as wide as its 50 bytes allow, in letters that are
+// wide in any font and in characters of double width, written in `work`.
+export function wideNamesFixture(work) {
+  const line = (name, value) => name + ' '.repeat(50 - Buffer.byteLength(name)) + ' ' + value.padStart(11) + '    \n';
+  const names = ['W'.repeat(50), '\u4E2D'.repeat(16), 'M'.repeat(30) + ' ' + 'W'.repeat(19)];
+  const path = join(work, 'wide.dat');
+  writeFileSync(path, names[0] + '\n' + names.map((name, i) => line(name, `${86634 - 1000 * i}.05`)).join('') +
+    line(`${'W'.repeat(36)} [4 copies]`, '301234.5'));
+  return { paths: [path], names };
+}
+
 // The native program's link of the fixture's histories to the page at
 // `address`, and links damaged in each way the page tells, each with the
 // words of its sentence.
@@ -101,8 +112,8 @@ export function tableCells(selector) {
 
 // Run in the page: the chart as it is shown, drawn inline over its image
 // at the same size, where its parts can be measured.  The form shown, the
-// smallest text in CSS px, and how far its rows' bars, range lines and
-// values reach left and right.
+// smallest text in CSS px, how far its rows' bars, range lines and values
+// reach left and right, and the texts that run past its edges.
 export async function shownChart() {
   const chart = document.getElementById('report-chart');
   const svg = await (await fetch(chart.currentSrc)).text();
@@ -116,6 +127,11 @@ export async function shownChart() {
   const scale = box.width / Number(drawing.getAttribute('width'));
   drawing.setAttribute('width', box.width);
   drawing.setAttribute('height', box.height);
+  const width = drawing.getBoundingClientRect().width;
+  const textsPast = [...drawing.querySelectorAll('text')].filter((text) => {
+    const { left, right } = text.getBoundingClientRect();
+    return left < box.left || right > box.left + width;
+  }).map((text) => text.textContent);
   const marks = [...drawing.querySelectorAll('g')].flatMap((row) =>
     [row.querySelector('rect'), row.querySelector('path'), row.querySelector('text:last-of-type')])
     .map((mark) => mark.getBoundingClientRect());
@@ -123,6 +139,7 @@ export async function shownChart() {
   return {
     narrow: chart.currentSrc === document.getElementById('report-chart-narrow').srcset,
     rows: marks.length / 3,
+    textsPast,
     smallest: Math.min(...[...svg.matchAll(/font-size="([\d.]+)"/g)].map((m) => Number(m[1]))) * scale,
     left: Math.min(...marks.map((mark) => mark.left)),
     right: Math.max(...marks.map((mark) => mark.right)),
