@@ -72,6 +72,19 @@ expected<void> read_history(const std::string& path, Results& summary, report_fi
   return {};
 }
 
+// The histories read into `results` in their order, after the standard
+// streams, each refused where it cannot be read or is one file with a file
+// before it; the files read, which a chart must be none of.
+template <class Results>
+expected<report_files> read_histories(const std::vector<std::string>& paths, Results& results) {
+  report_files read;
+  for (files::named_file& stream : files::standard_streams())
+    if (auto added = read.add(std::move(stream), status_open_history); !added) return std::move(added).error();
+  for (const std::string& path : paths)
+    if (auto added = read_history(path, results, read); !added) return std::move(added).error();
+  return read;
+}
+
 // Writes the chart, a regular file that is none of `read` (the histories
 // and the standard streams), or is refused before a byte is written.
 expected<void> write_chart(const std::string& path, const std::string& svg, report_files& read) {
@@ -93,11 +106,7 @@ expected<void> write_chart(const std::string& path, const std::string& svg, repo
 // on standard error how many environments it left out.
 expected<void> share(const std::vector<std::string>& files, const std::string& page) {
   share_collector collector;
-  report_files read;
-  for (files::named_file& stream : files::standard_streams())
-    if (auto added = read.add(std::move(stream), status_open_history); !added) return added;
-  for (const std::string& path : files)
-    if (auto added = read_history(path, collector, read); !added) return added;
+  if (auto read = read_histories(files, collector); !read) return std::move(read).error();
   if (collector.results() == 0) return refusal(status_nothing_to_share, no_results_line(files));
   const auto link = collector.link(page);
   if (!link) return link.error();
@@ -111,11 +120,9 @@ expected<void> report(const report_request& request) {
       request.files.empty() ? std::vector<std::string>{history_file_name} : request.files;
   if (!request.link.empty()) return share(files, request.link);
   history_summary summary;
-  report_files read;
-  for (files::named_file& stream : files::standard_streams())
-    if (auto added = read.add(std::move(stream), status_open_history); !added) return added;
-  for (const std::string& path : files)
-    if (auto added = read_history(path, summary, read); !added) return added;
+  auto histories = read_histories(files, summary);
+  if (!histories) return std::move(histories).error();
+  report_files& read = *histories;
   if (summary.results() == 0) {
     console_line(no_results_line(files));
     return {};
