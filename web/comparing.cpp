@@ -28,18 +28,11 @@ std::unique_ptr<result_line_reader> reader;  // of the history being added
 std::vector<std::string> files;
 std::vector<environment_row> rows;  // of the last report, for its pieces and its downloads
 
-// Fields as a JSON array of strings.
-std::string json_array(const std::vector<std::string>& fields) {
-  std::string json = "[";
-  for (const std::string& field : fields) json += (json.size() > 1 ? "," : "") + web::json_string(field);
-  return json + "]";
-}
-
 // Rows as the table shows them: a row of fields under the CSV's columns for
 // each environment.
 std::string json_rows(std::vector<environment_row>::const_iterator from, std::vector<environment_row>::const_iterator to) {
   std::string json = "[";
-  for (auto row = from; row != to; ++row) json += (json.size() > 1 ? "," : "") + json_array(shown_fields(*row));
+  for (auto row = from; row != to; ++row) json += (json.size() > 1 ? "," : "") + web::json_strings(shown_fields(*row));
   return json + "]";
 }
 
@@ -101,7 +94,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* corvane_report_end() {
     answer.text("none", no_results_line(files));
   } else {
     rows = summary->rows();
-    answer.number("environments", static_cast<double>(rows.size())).raw("columns", json_array(csv_columns()));
+    answer.number("environments", static_cast<double>(rows.size())).raw("columns", web::json_strings(csv_columns()));
   }
   summary.reset();
   return answer.hand_over();

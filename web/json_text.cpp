@@ -30,4 +30,10 @@ std::string json_string(std::string_view text) {
   return out + "\"";
 }
 
+std::string json_strings(const std::vector<std::string>& texts) {
+  std::string json = "[";
+  for (const std::string& text : texts) json += (json.size() > 1 ? "," : "") + json_string(text);
+  return json + "]";
+}
+
 }  // namespace corvane::web

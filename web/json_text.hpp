@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace corvane::web {
 
@@ -12,5 +13,8 @@ namespace corvane::web {
 // surrogate, a sequence cut short) as U+FFFD, so that any history's bytes
 // give JSON that parses.
 std::string json_string(std::string_view text);
+
+// Texts as a JSON array of such literals.
+std::string json_strings(const std::vector<std::string>& texts);
 
 }  // namespace corvane::web

@@ -23,13 +23,6 @@ using namespace corvane;
 std::unique_ptr<share_collector> collector;
 std::unique_ptr<result_line_reader> reader;  // of the history being added
 
-// Texts as a JSON array of strings.
-std::string strings_json(const std::vector<std::string>& texts) {
-  std::string json = "[";
-  for (const std::string& text : texts) json += (json.size() > 1 ? "," : "") + web::json_string(text);
-  return json + "]";
-}
-
 void take(void* context, const result_line& line) { static_cast<share_collector*>(context)->add(line); }
 
 }  // namespace
@@ -82,8 +75,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* corvane_share_open(const char* fragm
   if (read.damage != share_damage::none) return answer.text("damage", share_damage_text(read.damage)).hand_over();
   std::string rows = "[";
   for (const environment_row& row : shared_rows(read.results))
-    rows += (rows.size() > 1 ? "," : "") + strings_json(shown_fields(row));
-  return answer.raw("columns", strings_json(csv_columns()))
+    rows += (rows.size() > 1 ? "," : "") + web::json_strings(shown_fields(row));
+  return answer.raw("columns", web::json_strings(csv_columns()))
       .raw("rows", rows + "]")
       .text("leftOut", left_out_text(read.results.left_out))
       .hand_over();
